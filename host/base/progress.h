@@ -12,6 +12,7 @@ void CloseProgressWindow();       // ...and close it when they end
 int ProgressStepsShown();         // steps the bar has made since it opened
 // The modeless "IDD_LOADING" dialog with its bar, not yet shown; NULL when it cannot be made.
 HWND CreateProgressDialog(HWND owner);
+void ReleaseProgressDialog(HWND dialog); // destroys it when it is still there
 void ShowProgressDialog(HWND dialog);                    // on top, shown and painted at once
 void DrawProgressText(HWND dialog, const char *text);    // at (4, 35) on the button face, kept
 INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
