@@ -71,61 +71,43 @@ static void AddEntry(int kind, const char *name, const char *translation)
     s_tail[kind] = e;
 }
 
-// A lead byte that ends a text is half a character; written before the closing quote it would
-// take the quote as its trail byte.
-static void DropHalfCharacter(char *text)
-{
-    size_t i = 0, last = 0;
-    while (text[i]) {
-        last = i;
-        i += IsLeadByte((unsigned char)text[i]) && text[i + 1] ? 2 : 1;
-    }
-    if (i > 0 && i - last == 1 && IsLeadByte((unsigned char)text[last]))
-        text[last] = 0;
-}
-
-// The next name or translation. Inside double quotes a backslash keeps a following double quote or
-// backslash in the text (any other backslash is itself); a double-byte character is taken whole, so
-// that its trail byte 0x5C never counts as a backslash. A bare token is read as everywhere else.
+// Names and translations as every earlier build wrote them, in double quotes with nothing
+// escaped, read as the shared token reader reads them: the first double quote ends the text, also
+// after a lead byte (a double quote is never the trail byte of a double-byte character), and a
+// backslash is itself. A text that holds a double quote cannot be written that way: it is written
+// marked, a backslash before its opening quote, with its backslashes and double quotes escaped
+// byte by byte (\"say \"hi\""), and only a text so marked has its escapes undone.
 static const char *NextDictionaryText(const char *pos, char *token, size_t size)
 {
     while (pos && *pos && IsBlank((unsigned char)*pos))
         pos++;
-    if (!pos || *pos != '"') {
-        pos = NextTextToken(pos, token, size);
-        DropHalfCharacter(token);
-        return pos;
-    }
+    if (!pos || pos[0] != '\\' || pos[1] != '"')
+        return NextTextToken(pos, token, size);
     size_t n = 0;
-    const char *p = pos + 1;
-    auto put = [&](char c) {
+    const char *p = pos + 2;
+    for (; *p && *p != '"'; p++) {
+        if (*p == '\\' && (p[1] == '"' || p[1] == '\\'))
+            p++; // any other backslash stays as written
         if (n + 1 < size)
-            token[n++] = c;
-    };
-    while (*p && *p != '"') {
-        if (IsLeadByte((unsigned char)*p) && p[1]) {
-            put(*p++);
-        } else if (*p == '\\' && (p[1] == '"' || p[1] == '\\')) {
-            p++;
-        }
-        put(*p++);
+            token[n++] = *p;
     }
     if (size)
         token[n] = 0;
-    DropHalfCharacter(token);
     return *p ? p + 1 : p;
 }
 
-// A text in double quotes that NextDictionaryText reads back as it is.
+// A text that NextDictionaryText reads back byte for byte: as earlier builds wrote it when it holds
+// no double quote, else marked.
 static void WriteDictionaryText(FILE *f, const char *text)
 {
-    fputc('"', f);
-    for (const unsigned char *p = (const unsigned char *)text; *p; p++) {
-        if (IsLeadByte(*p) && p[1]) {
-            fputc(*p++, f);
-        } else if (*p == '"' || *p == '\\') {
+    if (!strchr(text, '"')) {
+        fprintf(f, "\"%s\"", text);
+        return;
+    }
+    fputs("\\\"", f);
+    for (const char *p = text; *p; p++) {
+        if (*p == '"' || *p == '\\')
             fputc('\\', f);
-        }
         fputc(*p, f);
     }
     fputc('"', f);

@@ -144,54 +144,72 @@ TEST_F(DictionaryTest, FillsEveryKindsEmptyTranslatedNamesWithinTheirFields)
     memset(g_layerBlends, 0, sizeof g_layerBlends);
 }
 
-// Texts as a dictionary file may hold them and the texts they stand for. Inside double quotes a
-// backslash keeps a following double quote or backslash in the text; the trail byte 0x5C of a
-// double-byte character is no backslash.
-struct QuotedText {
-    const char *file, *text;
+// Lines as earlier builds wrote them: every text in double quotes as it stands, nothing escaped.
+// They read as they did then (the first double quote ends a text, a backslash is itself) and a
+// rewrite gives the same bytes back.
+TEST_F(DictionaryTest, LinesEarlierBuildsWroteReadAsTheyDidAndComeBackByteForByte)
+{
+    struct Line {
+        const char *word, *name, *translation;
+    } lines[] = {
+        {"Draw", "a\\\\b", "C:\\dir\\"},             // two backslashes; a trailing backslash
+        {"Draw", "\\\\", "\\"},                      // backslashes only
+        {"Draw", "Caf\xE9", "Men\xFC"},               // last letters that are lead bytes in Shift-JIS
+        {"Draw", "Voil\xE0", "\x9C"},
+        {"Effect", "\x95\x5C\x8E\xA6", "\x83\x5C"},   // trail bytes 0x5C, one before the closing quote
+        {"Effect", "\x83\x5C\x83\x74\x83\x67", "\x83\x5C\\"},
+        {"Effect", "tab\there", "  blanks  "},
+        {"Trans", "\\n\\t", "x\\"},
+    };
+    std::string file;
+    for (const Line &l : lines)
+        file += std::string(l.word) + "\t\"" + l.name + "\"\t\t\t\"" + l.translation + "\"\r\n";
+    WriteFileText(Stat("othDic.JPN"), file);
+
+    LoadDictionary();
+    for (const Line &l : lines) {
+        int kind = l.word[0] == 'D' ? kDictDraw : l.word[0] == 'E' ? kDictEffect : kDictTrans;
+        EXPECT_EQ(std::string(LookupTranslation(kind, l.name)), l.translation) << l.name;
+    }
+    SaveDictionary();
+    FreeDictionary();
+    EXPECT_EQ(ReadFileText(Stat("othDic.JPN")), file);
+}
+
+// A text that holds a double quote is written marked and escaped byte by byte, a backslash before
+// its opening quote; only a marked text has its escapes undone. Each line: as read, the name and
+// translation it stands for, as written back.
+struct MarkedLine {
+    const char *line, *name, *translation, *written;
 };
-static const QuotedText kQuotedTexts[] = {
-    {"\"Gamma with \\\"quote\"", "Gamma with \"quote"},
-    {"\"\\\"\\\"\"", "\"\""},
-    {"\"back\\\\slash\"", "back\\slash"},
-    {"\"C:\\dir\"", "C:\\dir"},                    // a backslash before anything else stays
-    {"\"ends with \\\\\"", "ends with \\"},
-    {"\"tab\there\"", "tab\there"},
-    {"\"  blanks  \"", "  blanks  "},
-    {"say\"hi\"", "say\"hi\""},                   // a bare token takes a double quote as it is
-    {"\"\x95\x5c\x8e\xa6\"", "\x95\x5c\x8e\xa6"},  // trail byte 0x5C before the closing quote
-    {"\"\x83\x5c\\\"q\"", "\x83\x5c\"q"},
-    {"\"\x83\x5c\\\\\"", "\x83\x5c\\"},
-    {"half\x95", "half"}, // half a character at the end is dropped
+static const MarkedLine kMarkedLines[] = {
+    {"Draw d0 \\\"Gamma with \\\"quote\"", "d0", "Gamma with \"quote", "\"d0\"\t\t\t\\\"Gamma with \\\"quote\""},
+    {"Draw \\\"a\\\\b\\\"\" e1", "a\\b\"", "e1", "\\\"a\\\\b\\\"\"\t\t\t\"e1\""},
+    {"Draw \\\"\\\"\\\"\" e2", "\"\"", "e2", "\\\"\\\"\\\"\"\t\t\t\"e2\""},
+    // A trail byte 0x5C is escaped like any backslash; a lead byte does not take an escaped quote.
+    {"Draw \\\"\x83\\\x5C\\\"\" e3", "\x83\x5C\"", "e3", "\\\"\x83\\\x5C\\\"\"\t\t\t\"e3\""},
+    {"Draw \\\"\xE9\\\"\xE9\" e4", "\xE9\"\xE9", "e4", "\\\"\xE9\\\"\xE9\"\t\t\t\"e4\""},
+    // A bare token takes a double quote as it is; an unknown escape stays as written.
+    {"Draw say\"hi\" \\\"\\n\\t\\\\\"", "say\"hi\"", "\\n\\t\\", "\\\"say\\\"hi\\\"\"\t\t\t\"\\n\\t\\\""},
+    // A marked text without its closing quote runs to the end of the line.
+    {"Draw d6 \\\"open \\\"", "d6", "open \"", "\"d6\"\t\t\t\\\"open \\\"\""},
 };
 
-TEST_F(DictionaryTest, TextsWithQuotesBlanksAndDoubleBytesReadTheSameAfterEveryRewrite)
+TEST_F(DictionaryTest, TextsWithDoubleQuotesAreWrittenMarkedAndReadTheSameAfterEveryRewrite)
 {
-    std::string main;
-    int i = 0;
-    for (const QuotedText &t : kQuotedTexts) {
-        main += "Effect " + std::string(t.file) + " \"e" + std::to_string(i) + "\"\n";
-        main += "Draw \"d" + std::to_string(i) + "\" " + t.file + "\n";
-        i++;
+    std::string main, want;
+    for (const MarkedLine &l : kMarkedLines) {
+        main += std::string(l.line) + "\r\n";
+        want += std::string("Draw\t") + l.written + "\r\n";
     }
     WriteFileText(Stat("othDic.JPN"), main);
-    std::string written;
-    for (int run = 0; run < 3; run++) {
+    for (int run = 0; run < 2; run++) {
         LoadDictionary();
-        i = 0;
-        for (const QuotedText &t : kQuotedTexts) {
-            EXPECT_EQ(std::string(LookupTranslation(kDictEffect, t.text)), "e" + std::to_string(i))
-                << "run " << run << ": " << t.file;
-            EXPECT_EQ(std::string(LookupTranslation(kDictDraw, ("d" + std::to_string(i)).c_str())), t.text)
-                << "run " << run << ": " << t.file;
-            i++;
-        }
+        for (const MarkedLine &l : kMarkedLines)
+            EXPECT_EQ(std::string(LookupTranslation(kDictDraw, l.name)), l.translation) << "run " << run << ": " << l.line;
         SaveDictionary();
         FreeDictionary();
-        if (run > 0) {
-            EXPECT_EQ(ReadFileText(Stat("othDic.JPN")), written) << "run " << run;
-        }
-        written = ReadFileText(Stat("othDic.JPN"));
+        EXPECT_EQ(ReadFileText(Stat("othDic.JPN")), want) << "run " << run;
     }
 }
 
