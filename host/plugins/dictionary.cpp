@@ -115,7 +115,9 @@ static void WriteDictionaryText(FILE *f, const char *text)
 
 int ReadDictionaryFile(const char *path)
 {
-    FILE *f = fopen(path, "r");
+    // Binary: a byte 0x1A in a text must not end the file; the line reader drops the carriage
+    // returns of the line ends.
+    FILE *f = fopen(path, "rb");
     if (!f)
         return 0;
     // Tokens are read whole into line-sized buffers and only then cut to their fields.

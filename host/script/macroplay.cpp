@@ -14,7 +14,7 @@ enum { kMessageRecording = 63, kMessageMacroOpen = 64 };
 // the parameter table full stays well below it.
 static const size_t kMaxMacroLine = 4u << 20;
 
-// One line without its line feed; false at the end of the file.
+// One line without its line feed and the carriage return before it; false at the end of the file.
 static bool ReadMacroLine(FILE *f, std::string &line)
 {
     line.clear();
@@ -28,6 +28,8 @@ static bool ReadMacroLine(FILE *f, std::string &line)
     }
     if (tooLong)
         line.clear();
+    if (c == '\n' && !line.empty() && line.back() == '\r')
+        line.pop_back();
     return c != EOF || !line.empty();
 }
 
@@ -37,7 +39,8 @@ int PlayMacroFile(const char *path)
         ShowErrorMessage(g_mainWindow, kMessageRecording);
         return 0;
     }
-    FILE *f = fopen(path, "rt");
+    // Binary: a recorded value may hold the byte 0x1A, which text mode takes for the end of the file.
+    FILE *f = fopen(path, "rb");
     if (!f) {
         ShowErrorMessageArg(g_mainWindow, kMessageMacroOpen, path);
         return 0;

@@ -238,7 +238,9 @@ int ReadConfigFile()
 {
     char path[kPathBytes];
     ConfigPath(path, sizeof path);
-    FILE *f = fopen(path, "r");
+    // Binary: a byte 0x1A in a value must not end the file (and the rest of the settings with it at
+    // the next write); the line reader drops the carriage returns of the line ends.
+    FILE *f = fopen(path, "rb");
     if (!f)
         return 0;
     char line[kLineBytes];

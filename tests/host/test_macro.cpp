@@ -303,3 +303,29 @@ TEST_F(EffectMacroTest, RecordedEffectsReplayEveryValueInItsSlot)
     EXPECT_EQ(SetterParams(), want);
     EXPECT_TRUE(boxes.boxes.empty());
 }
+
+// A recorded value may hold the byte 0x1A: the replay reads it whole and goes on with the next line.
+TEST_F(EffectMacroTest, AValueHoldingByte0x1AReplaysWholeAndTheNextLineRuns)
+{
+    EnsureEffectsLoaded();
+    const int setter = FindEffectByName("Test Setter"), painter = FindEffectByName("Test Params");
+    ASSERT_GE(setter, 0);
+    ASSERT_GE(painter, 0);
+    const char *const params[3] = {"7", "x", "y"};
+    std::string path = dir.file("keymac1.ovm");
+    ASSERT_EQ(ToggleMacroRecording(path.c_str()), 1);
+    SetGlobalParameter(0, "Ctrl\x1AZ");
+    SetGlobalParameter(1, "\x1A");
+    EXPECT_EQ(ApplyEffect(w, setter, 0, 0, kW - 1, kH - 1, 0, 1, 0), 1);
+    for (int i = 0; i < 3; i++)
+        SetGlobalParameter(i, params[i]);
+    EXPECT_EQ(ApplyEffect(w, painter, 0, 0, kW - 1, kH - 1, 0, 1, 0), 1);
+    ToggleMacroRecording(path.c_str());
+    EXPECT_EQ(ReadListText(path), "Effect \"Test Setter\"  \"Ctrl\x1AZ\" \"\x1A\"\n"
+                                  "Effect \"Test Params\"  \"7\" \"x\" \"y\"\n");
+
+    Clear();
+    EXPECT_EQ(PlayMacroFile(path.c_str()), 1);
+    EXPECT_EQ(SetterParams(), "Ctrl\x1AZ|\x1A||");
+    EXPECT_EQ(Wrong(params), 0);
+}

@@ -98,6 +98,32 @@ TEST_F(ConfigTest, WrittenFileReadsBackToTheSameSettings)
     EXPECT_EQ(ReadFileText(cfg()), first);
 }
 
+// A byte 0x1A is an ordinary byte of a value: the lines after it are read, and the file the
+// program writes back is the one it read.
+TEST_F(ConfigTest, AByte0x1AInATextKeepsEveryLaterLine)
+{
+    snprintf(g_cfg.UntitledFileHeader, sizeof g_cfg.UntitledFileHeader, "Ctrl\x1AZ");
+    snprintf(g_cfg.PenParameter, sizeof g_cfg.PenParameter, "\x1A");
+    g_cfg.MainWindowSizeY = 77;
+    g_cfg.FrameX = g_cfg.FrameY = 32; // the default 33 reads back as 32
+    g_colorTable[15] = ColorRecord{9, 8, 7, 0, 100, 0, 0, 0, {}};
+    AddRecentFile("C:\\late\x1A.bmp", 1);
+    AddRecentFile("C:\\later.bmp", 1);
+    ASSERT_EQ(WriteConfigFile(), 1);
+    const std::string first = ReadFileText(cfg());
+    ASSERT_NE(first.find("UntitledFileHeader \"Ctrl\x1AZ\""), std::string::npos);
+
+    ResetProgramState(dir.path().c_str());
+    ASSERT_EQ(ReadConfigFile(), 1);
+    EXPECT_STREQ(g_cfg.UntitledFileHeader, "Ctrl\x1AZ");
+    EXPECT_EQ(g_cfg.MainWindowSizeY, 77);
+    EXPECT_EQ(g_colorTable[15].red, 9);
+    ASSERT_TRUE(RecentFileAt(1));
+    EXPECT_STREQ(RecentFileAt(1)->path, "C:\\late\x1A.bmp");
+    ASSERT_EQ(WriteConfigFile(), 1);
+    EXPECT_EQ(ReadFileText(cfg()), first);
+}
+
 TEST_F(ConfigTest, ValuesThatWouldBreakLaterKeepTheDefault)
 {
     // A rate from 100 on refuses every image (the free page file would have to exceed the total).

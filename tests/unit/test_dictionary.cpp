@@ -213,6 +213,22 @@ TEST_F(DictionaryTest, TextsWithDoubleQuotesAreWrittenMarkedAndReadTheSameAfterE
     }
 }
 
+// A byte 0x1A is an ordinary byte of a text: it does not end the file, and the lines after it
+// survive the rewrite.
+TEST_F(DictionaryTest, AByte0x1AInATextKeepsEveryLaterLine)
+{
+    const std::string file = "Draw\t\"Ctrl\x1AZ\"\t\t\t\"z\x1A\"\r\n"
+                             "Draw\t\"after\"\t\t\t\"a\"\r\n"
+                             "Effect\t\"Blur\"\t\t\t\"b\"\r\n";
+    WriteFileText(Stat("othDic.JPN"), file);
+    LoadDictionary();
+    EXPECT_STREQ(LookupTranslation(kDictDraw, "Ctrl\x1AZ"), "z\x1A");
+    EXPECT_STREQ(LookupTranslation(kDictEffect, "Blur"), "b");
+    SaveDictionary();
+    FreeDictionary();
+    EXPECT_EQ(ReadFileText(Stat("othDic.JPN")), file);
+}
+
 // Many entries, names repeated out of order and alike in two kinds: each name keeps its first
 // translation, and the merged file lists every name once, in the order first read.
 TEST_F(DictionaryTest, ManyEntriesKeepTheFirstTranslationAndTheirOrder)
