@@ -1,9 +1,40 @@
 // A transform started in one window and finished in another, through the window procedures: what
-// each window's display shows on the way.
+// each window's display shows on the way, and the popup of a window opened for viewing.
 #include "transform_fixture.h"
 #include "effect_fixture.h"
 
 namespace {
+
+// The popup a window's menu loop offers, read when it opens and closed at once (as by Escape).
+struct PopupSpy {
+    static WNDPROC s_proc;
+    static std::vector<std::pair<UINT, std::string>> s_items;
+    static int s_shown;
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_INITMENUPOPUP) {
+            HMENU menu = (HMENU)wParam;
+            s_shown++;
+            s_items.clear();
+            for (int i = 0; i < GetMenuItemCount(menu); i++) {
+                char text[64] = "";
+                GetMenuStringA(menu, (UINT)i, text, sizeof text, MF_BYPOSITION);
+                s_items.push_back({GetMenuItemID(menu, i), text});
+            }
+            PostMessageA(hwnd, WM_CANCELMODE, 0, 0);
+        }
+        return CallWindowProcA(s_proc, hwnd, message, wParam, lParam);
+    }
+    static void Watch(HWND hwnd)
+    {
+        s_shown = 0;
+        s_items.clear();
+        s_proc = (WNDPROC)SetWindowLongPtrA(hwnd, GWLP_WNDPROC, (LONG_PTR)Proc);
+    }
+};
+WNDPROC PopupSpy::s_proc;
+std::vector<std::pair<UINT, std::string>> PopupSpy::s_items;
+int PopupSpy::s_shown;
 
 class TransformWindowsTest : public TransformTest {
 protected:
@@ -48,6 +79,15 @@ protected:
     static void ChooseFromWindowMenu(ImageWindow *from, int n)
     {
         SendMessageA(from->window, WM_COMMAND, 32401 + n, 0);
+    }
+    // A right click on a picture position (the window's zoom is 1 or more).
+    static void RightClick(ImageWindow *win, int x, int y)
+    {
+        int z = win->display.zoom;
+        LPARAM at = MAKELPARAM((x + win->contentLeft - win->display.viewX) * z,
+                               (y + win->contentTop - win->display.viewY) * z);
+        SendMessageA(win->window, WM_RBUTTONDOWN, MK_RBUTTON, at);
+        SendMessageA(win->window, WM_RBUTTONUP, 0, at);
     }
     // The colour the window's display shows at a picture position.
     static uint32_t Shown(const ImageWindow *win, int x, int y)
@@ -167,6 +207,52 @@ TEST_F(TransformWindowsTest, ZoomRoundTripLeavesNoMarks)
     EXPECT_NE(Differing(DisplayOf(w), shown), 0); // handles four times as large
     SendMessageA(w->window, WM_COMMAND, 32009, 0);
     EXPECT_EQ(Differing(DisplayOf(w), shown), 0);
+}
+
+// While a transform waits, the right button in a window opened for viewing offers the transform's
+// popup, never a colour pick: its "Do!" is refused with a message and the transform goes on; its
+// "Cancel" ends the mode and leaves no mark in A.
+TEST_F(TransformWindowsTest, ViewOnlyWindowOffersThePopup)
+{
+    ImageWindow *v = OpenPicture(40, 30, 8, 0);
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->lock, 1);
+    ASSERT_GE(v->display.zoom, 1);
+    SendMessageA(w->window, WM_ACTIVATE, WA_CLICKACTIVE, 0);
+    const std::vector<uint8_t> aBefore = DisplayOf(w), vBefore = DisplayOf(v);
+    ColorRecord *c0 = QzsGetColor(0);
+    c0->red = 12, c0->green = 34, c0->blue = 56;
+
+    StartFromDialog();
+    Drag(kLayerW - 1 + kLayerX, kLayerH - 1 + kLayerY, 20 + kLayerX, 12 + kLayerY);
+    ChooseFromWindowMenu(w, 1);
+    ASSERT_EQ(g_currentWindow, v);
+    EXPECT_EQ(Differing(DisplayOf(w), aBefore), 0); // the marks went with the current window
+    PopupSpy::Watch(v->window);
+    for (UINT item : {30000u, 30001u}) {
+        SCOPED_TRACE(item);
+        RightClick(v, 5, 5);
+        EXPECT_EQ(PopupSpy::s_shown, 1);
+        PopupSpy::s_shown = 0;
+        const std::vector<std::pair<UINT, std::string>> want = {{30000, "Do!"}, {30001, "Cancel"}};
+        EXPECT_EQ(PopupSpy::s_items, want);
+        EXPECT_TRUE(c0->red == 12 && c0->green == 34 && c0->blue == 56);
+        boxes.boxes.clear();
+        SendMessageA(v->window, WM_COMMAND, item, 0);
+        if (item == 30000) {
+            EXPECT_EQ(Texts(), std::vector<std::string>{"Can't process in view mode"});
+            EXPECT_TRUE(IsTransformRunning());
+        } else {
+            EXPECT_TRUE(boxes.boxes.empty());
+            EXPECT_FALSE(InTransformMode());
+        }
+    }
+    EXPECT_EQ(Differing(DisplayOf(w), aBefore), 0);
+    EXPECT_EQ(Differing(DisplayOf(v), vBefore), 0);
+    // With the mode ended the locked window's right button picks colours again.
+    RightClick(v, 5, 5);
+    EXPECT_EQ(PopupSpy::s_shown, 0);
+    EXPECT_FALSE(c0->red == 12 && c0->green == 34 && c0->blue == 56);
 }
 
 } // namespace
