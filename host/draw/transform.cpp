@@ -117,6 +117,23 @@ int RunTransforming(ImageWindow *window, RECT *written)
     return result;
 }
 
+// The preview and the handles come off a window: it shows its layers again. The points may have
+// moved since their handles were drawn there, so the whole picture is composed again.
+void TakeDownOverlay(ImageWindow *window)
+{
+    g_transform.shown = RECT{0, 0, -1, -1};
+    if (IsWindowListed(window) && window->group)
+        RecomposeRect(window, RECT{0, 0, INT32_MAX, INT32_MAX});
+}
+
+// One window at a time shows the transform: coming to another takes it off the one it was on.
+void MoveOverlayTo(ImageWindow *window)
+{
+    if (g_transform.overlay && g_transform.overlay != window)
+        TakeDownOverlay(g_transform.overlay);
+    g_transform.overlay = window;
+}
+
 } // namespace
 
 // ---- the mode ----
@@ -139,6 +156,7 @@ void StartTransform(ImageWindow *window, int left, int top, int right, int botto
         return;
     g_transform.row = row;
     g_transform.shown = RECT{0, 0, -1, -1};
+    g_transform.overlay = window;
     s_drag = TransformDrag();
     g_transformPlugins[row].QzcStartTransform(window, left, top, right, bottom);
 }
@@ -148,6 +166,7 @@ int PreviewTransform(ImageWindow *window)
     const TransformPluginRecord *row = CurrentRow();
     if (!row || !TakesResult(window) || !Is32(g_transform.source))
         return 0;
+    MoveOverlayTo(window);
     RECT d;
     RunTransforming(window, &d);
     if (d.left <= d.right) {
@@ -179,8 +198,12 @@ int PreviewTransform(ImageWindow *window)
 
 static void EndTransform(ImageWindow *window)
 {
-    if (window && g_transform.shown.left <= g_transform.shown.right && window->group)
+    // Ended from another window, the one that showed the transform is cleared too.
+    if (g_transform.overlay && g_transform.overlay != window)
+        TakeDownOverlay(g_transform.overlay);
+    else if (window && g_transform.shown.left <= g_transform.shown.right && window->group)
         RecomposeRect(window, g_transform.shown);
+    g_transform.overlay = NULL;
     g_transform.mode = false;
     g_transform.row = -1;
     g_transform.source = NULL;
@@ -228,10 +251,18 @@ void CancelTransform(ImageWindow *window)
     EndTransform(window);
 }
 
+// The window shows what "Do!" would write there: the preview, which draws the handles too. A
+// window that cannot take the result shows the handles alone, or nothing. What was shown before
+// goes first, also from this window: its handles may have been drawn at another zoom.
 void RedrawTransformOverlay(ImageWindow *window)
 {
     const TransformPluginRecord *row = CurrentRow();
-    if (row && ShowsHandles(window))
+    if (!row || !window)
+        return;
+    TakeDownOverlay(g_transform.overlay);
+    g_transform.overlay = window;
+    // While a handle is dragged the preview waits for the release.
+    if ((s_drag.dragging || !PreviewTransform(window)) && ShowsHandles(window))
         row->QzcDrawControlPoint(window, 1, 1);
 }
 

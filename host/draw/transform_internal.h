@@ -10,6 +10,7 @@ struct TransformState {
     RECT groupArea = {0, 0, -1, -1}, layerArea = {0, 0, -1, -1};
     int regionBits = 0;
     RECT shown = {0, 0, -1, -1}; // where previews were shown (group coordinates)
+    ImageWindow *overlay = NULL;  // the one window showing the preview and the handles
     HWND dialog = NULL;
 };
 extern TransformState g_transform;

@@ -12,6 +12,7 @@
 #include "view/writers.h"
 #include "files/openimage.h"
 #include "draw/drawmouse.h"
+#include "draw/transform.h"
 #include "plugins/subwin.h"
 #include "base/app.h"
 #include "shell/commands.h"
@@ -111,6 +112,13 @@ static void PickColorAt(Message &m)
     QzsSpoitColor(m.window, x, y, (int)m.wParam);
 }
 
+// A locked window's right button picks colours, except in transform mode: there it offers the
+// transform's popup, whose "Do!" a picture opened for viewing refuses with a message.
+static bool RightButtonPicksColor(const ImageWindow *w)
+{
+    return w->lock && !InTransformMode();
+}
+
 // The class takes double clicks: the second press of one arrives as a double click and is a press
 // like any other (a click figure is often ended with a double click on its last point).
 static Step OnButton(Message &m, UINT message)
@@ -128,7 +136,7 @@ static Step OnButton(Message &m, UINT message)
         break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
-        if (w->lock) {
+        if (RightButtonPicksColor(w)) {
             PickColorAt(m);
             s_colorPicking = true;
         } else {
@@ -136,7 +144,7 @@ static Step OnButton(Message &m, UINT message)
         }
         break;
     case WM_RBUTTONUP:
-        if (w->lock) {
+        if (RightButtonPicksColor(w)) {
             s_colorPicking = false;
             UpdateCursor(w);
         } else {
