@@ -72,9 +72,33 @@ static LRESULT DragByBody(HWND hwnd, WPARAM wParam, LPARAM lParam)
     return hit == HTCLIENT ? HTCAPTION : hit;
 }
 
+// Asked of the pop-up itself once an activation has come to it.
+enum { kHandOverActivation = WM_APP + 1 };
+
+// The pop-up comes first in the window order when the active window goes away (a tool window
+// hidden, a dialog ended), and takes the activation: keys other than the accelerators (menu keys,
+// Shift for the draw methods) would then go nowhere. The current image window, or the main window,
+// gets it back once this activation is done.
+static LRESULT HandOverActivation(HWND hwnd)
+{
+    if (GetActiveWindow() != hwnd)
+        return 0;
+    HWND to = g_currentWindow ? g_currentWindow->window : NULL;
+    if (!to || !IsWindowVisible(to) || !IsWindowEnabled(to))
+        to = g_mainWindow;
+    if (to && IsWindowVisible(to) && IsWindowEnabled(to))
+        SetActiveWindow(to);
+    return 0;
+}
+
 LRESULT CALLBACK StatusWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            PostMessageA(hwnd, kHandOverActivation, 0, 0);
+        return 0;
+    case kHandOverActivation: return HandOverActivation(hwnd);
     case WM_PAINT: return PaintGreyFramed(hwnd);
     case WM_MOVE:
         RecordStatusOffset(hwnd);

@@ -71,6 +71,7 @@ static void RestoreSavedLayers(ImageGroup *group, const UndoRecord *r)
     if (!group || !r->savedLayers)
         return;
     LayerRecord *below = group->currentLayer;
+    bool restored = false;
     for (const LayerRecord *s = r->savedLayers; s; s = s->next) {
         if (!s->image || FindGroupOfImage(s->image) || IsImageQueued(s->image) || !IsImageListed(s->image))
             continue;
@@ -83,8 +84,12 @@ static void RestoreSavedLayers(ImageGroup *group, const UndoRecord *r)
         *link = copy;
         below = copy;
         SetLayerOrigin(group, copy, copy->x, copy->y);
-        NotifyImageChanged(group, copy, copy->image, kChangeLayerInserted);
+        restored = true;
     }
+    // The current layer stays what it was: the plug-ins are told of it, not of a restored layer,
+    // which they would take for the current image.
+    if (restored)
+        NotifyImageChanged(group, group->currentLayer, group->currentImage, kChangeLayerInserted);
     NotifyMenusChanged();
 }
 

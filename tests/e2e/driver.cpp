@@ -42,6 +42,7 @@
 //   driver order                            prints the classes of the visible top-level windows in
 //                                           the system's window order, topmost first, one a line
 //   driver owner <class>                    prints the class of the shown window's owner
+//   driver active                           prints the class of the foreground window
 //   driver press-mouse <class> <x> <y>      clicks with the real mouse at a client point of the
 //                                           shown window, as a user does (it activates the window)
 //   driver clipsave <file.bmp>              writes the clipboard's CF_DIB as a bitmap file
@@ -386,6 +387,14 @@ static int RunVerb(int argc, char **argv)
                 GetClassNameA(w, name, sizeof name);
                 printf("%s\n", name);
             }
+        return 0;
+    }
+    if (!strcmp(verb, "active")) {
+        HWND w = GetForegroundWindow();
+        char name[64] = "";
+        if (!w || !GetClassNameA(w, name, sizeof name))
+            return 1;
+        printf("%s\n", name);
         return 0;
     }
     if (argc < 3)

@@ -6,6 +6,7 @@
 #include "shell/commands.h"
 #include "image/pen.h"
 #include "view/paint.h"
+#include <vector>
 
 namespace {
 
@@ -66,6 +67,38 @@ protected:
         int n = 1;
         for (LayerRecord *l = group->firstLayer; l; l = l->next)
             n++;
+        return n;
+    }
+    // What the manager's client area shows, row by row from the top, as red, green, blue.
+    std::vector<uint32_t> Screen()
+    {
+        UpdateWindow(manager);
+        RECT r;
+        GetClientRect(manager, &r);
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), r.right, -r.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void *bits = nullptr;
+        HDC dc = GetDC(manager), memory = CreateCompatibleDC(dc);
+        HBITMAP picture = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+        HGDIOBJ old = SelectObject(memory, picture);
+        BitBlt(memory, 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+        GdiFlush();
+        std::vector<uint32_t> pixels((const uint32_t *)bits, (const uint32_t *)bits + r.right * r.bottom);
+        for (uint32_t &p : pixels)
+            p &= 0xFFFFFF;
+        SelectObject(memory, old);
+        DeleteObject(picture);
+        DeleteDC(memory);
+        ReleaseDC(manager, dc);
+        return pixels;
+    }
+    static int Differing(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b)
+    {
+        if (a.size() != b.size())
+            return -1;
+        int n = 0;
+        for (size_t i = 0; i < a.size(); i++)
+            n += a[i] != b[i];
         return n;
     }
     // The colour a pixel of the group has in the window's display, as red, green, blue.
@@ -251,11 +284,44 @@ TEST_F(LayerManagerTest, MoreThanFiveEntriesScroll)
     EXPECT_EQ(Layer(6), group->currentLayer);
 }
 
-// Closed and opened again from its menu command, or made anew by reloading the plug-ins, it shows
-// the current group at once: its rows (the current one in dark blue) and its blend list.
-TEST_F(LayerManagerTest, ShownAgainItShowsTheCurrentGroup)
+// Layer > "Merge layer to base", then Undo: the layers come back with the base still current, and
+// the manager shows what it shows when the base is picked before the merge: the same rows with the
+// base's highlighted, the base's thumbnail and "No Opacity".
+TEST_F(LayerManagerTest, MergeAndUndoShowTheBaseAsCurrent)
 {
     Show({kFirst, kSecond});
+    Click(100, RowY(2));
+    ASSERT_EQ(nullptr, group->currentLayer);
+    const std::vector<uint32_t> baseCurrent = Screen();
+    const int width = 300;
+    ASSERT_EQ(kBase & 0xFFFFFF, baseCurrent[(10 + 40) * width + 10 + 40]); // the base's thumbnail
+    ASSERT_EQ(0x000080u, baseCurrent[RowY(2) * width + 200]);              // its row in dark blue
+    Click(100, RowY(0));
+    ASSERT_EQ(Layer(2), group->currentLayer);
+
+    DispatchCommand(w, 32079, 0); // merge layer to base
+    ASSERT_EQ(1, Entries());
+    DispatchCommand(w, 32034, 0); // undo
+    ASSERT_EQ(3, Entries());
+    ASSERT_EQ(nullptr, group->currentLayer);
+    const std::vector<uint32_t> shown = Screen();
+    EXPECT_EQ(kBase & 0xFFFFFF, shown[(10 + 40) * width + 10 + 40]);
+    EXPECT_EQ(0x000080u, shown[RowY(2) * width + 200]);
+    EXPECT_EQ(0, Differing(baseCurrent, shown));
+}
+
+// Closed and opened again from its menu command, or made anew by reloading the plug-ins, it shows
+// the current group at once: its rows (the current one in dark blue) and its blend list. While it
+// is closed the group changes where no plug-in is told: another window becomes current (as a file
+// dropped on it does before it opens the file) and that group's layer gets another blend mode (a
+// change the host tells nobody of).
+TEST_F(LayerManagerTest, ShownAgainItShowsTheCurrentGroup)
+{
+    g_cfg.BindImageToOneWindow = 0; // each group in a window of its own
+    Show({kFirst});
+    ImageWindow *one = w;
+    Show({kFirst, kSecond});
+    ImageWindow *two = w;
     auto at = [&](int x, int y) {
         UpdateWindow(manager);
         HDC dc = GetDC(manager);
@@ -263,14 +329,35 @@ TEST_F(LayerManagerTest, ShownAgainItShowsTheCurrentGroup)
         ReleaseDC(manager, dc);
         return c;
     };
+    HWND combo = GetDlgItem(manager, kBlendCombo);
+    auto blendShown = [&] {
+        char text[64] = "";
+        GetWindowTextA(combo, text, sizeof text);
+        return std::string(text);
+    };
     const COLORREF current = RGB(0, 0, 0x80), other = RGB(255, 255, 255);
-    ASSERT_EQ(current, at(200, RowY(0)));
+    const COLORREF face = GetSysColor(COLOR_BTNFACE); // rows without an entry: half of it
+    const COLORREF noRow = RGB(GetRValue(face) / 2, GetGValue(face) / 2, GetBValue(face) / 2);
+    MakeWindowCurrent(one);
+    group = one->group;
+    BroadcastImageChanged(group, group->currentLayer, group->currentImage, 1);
+    ASSERT_EQ(current, at(200, RowY(0))); // layer 1 of the first group, over its base
+    ASSERT_EQ(other, at(200, RowY(1)));
+    ASSERT_EQ(noRow, at(200, RowY(2)));
+    const std::string normal = blendShown();
+
     SendMessageA(manager, WM_CLOSE, 0, 0);
     ASSERT_FALSE(IsWindowVisible(manager));
+    MakeWindowCurrent(two);
+    group = two->group;
+    ASSERT_EQ(1, QzsSetLayerBlendMode(group, Layer(2), 1));
     DispatchCommand(w, kSubWindowMenuFirst, 0);
     ASSERT_TRUE(IsWindowVisible(manager));
     EXPECT_EQ(current, at(200, RowY(0)));
     EXPECT_EQ(other, at(200, RowY(1)));
+    EXPECT_EQ(other, at(200, RowY(2))); // the second group's base
+    EXPECT_NE(normal, blendShown());
+    EXPECT_EQ(1, SendMessageA(combo, CB_GETCURSEL, 0, 0));
 
     DispatchCommand(w, 32072, 0); // reload: the window is made again by the module loaded again
     ASSERT_NE(manager, g_subWindows[0].window);
