@@ -139,14 +139,15 @@ void PluginGuide(ImageWindow *window, int x, int y, int show, int refresh, int k
 
 // Methods draw their figures piece by piece, each piece shown at once: under a slow display the
 // figure then grows on screen for seconds. The pieces are shown together when the method is done.
-void PluginDrawIt(ImageWindow *window, int x, int y, int keys)
+int PluginDrawIt(ImageWindow *window, int x, int y, int keys)
 {
     DrawPluginRecord *row = GetCurrentDrawPlugin();
     if (!row || !row->QzcDrawIt)
-        return;
+        return kDrawComplete;
     BeginGatheredRefresh();
-    row->QzcDrawIt(window, x, y, keys);
+    int result = row->QzcDrawIt(window, x, y, keys);
     EndGatheredRefresh(window);
+    return result;
 }
 
 int PluginCancelOne(ImageWindow *window, int x, int y)

@@ -28,7 +28,8 @@ int MouseKeys(WPARAM wParam);
 // The current plug-in's entries; an entry the method does not have is never called.
 int PluginSetPoint(ImageWindow *window, int x, int y, int keys); // 4 without the entry
 void PluginGuide(ImageWindow *window, int x, int y, int show, int refresh, int keys);
-void PluginDrawIt(ImageWindow *window, int x, int y, int keys);
+// What the method's own refreshes show goes out when it returns, in every window they were for.
+int PluginDrawIt(ImageWindow *window, int x, int y, int keys); // 4 without the entry
 int PluginCancelOne(ImageWindow *window, int x, int y); // 4 without the entry
 void RecordDrawStep(const char *word, int x, int y, int keys);
 // The newest tablet pressure to the plug-in that made the pen; the tablet values out.

@@ -38,12 +38,6 @@ HMENU ReeditPopup()
     return s_menu;
 }
 
-int PluginDrawItState(ImageWindow *window, int x, int y, int keys)
-{
-    DrawPluginRecord *row = GetCurrentDrawPlugin();
-    return row && row->QzcDrawIt ? row->QzcDrawIt(window, x, y, keys) : kDrawComplete;
-}
-
 void EndReedit()
 {
     QzsDisposePointGroup(&s_re.points);
@@ -182,10 +176,10 @@ void CommitReedit(ImageWindow *window, int stay)
             RecordDrawStep("SetPoint", p.x, p.y, s_re.keys);
         }
         QzPoint p = s_re.points.points[n - 1];
-        g_drawState = PluginDrawItState(window, p.x, p.y, s_re.keys);
+        g_drawState = PluginDrawIt(window, p.x, p.y, s_re.keys);
         RecordDrawStep("DrawIt", p.x, p.y, s_re.keys);
     } else {
-        PluginDrawItState(window, s_re.end.x, s_re.end.y, s_re.keys);
+        PluginDrawIt(window, s_re.end.x, s_re.end.y, s_re.keys);
         RecordDrawStep("DrawIt", s_re.end.x, s_re.end.y, s_re.keys);
     }
     if (!stay) {

@@ -43,7 +43,9 @@ int RefreshWindowRect(ImageWindow *window, int x0, int y0, int x1, int y1, int n
 void ClearPendingRefresh();
 bool GetPendingRefresh(RECT *out); // false when empty
 // While a figure is drawn piece by piece, each piece asking to be shown at once, the pieces are
-// gathered and shown together at the end: one paint instead of hundreds, the figure whole at once.
+// gathered per window and shown together at the end: one paint per window instead of hundreds,
+// the figure whole at once in every view it changed. The end shows what is still pending in the
+// window drawn in.
 void BeginGatheredRefresh();
 void EndGatheredRefresh(ImageWindow *window);
 void RedrawImageWindow(ImageWindow *window);

@@ -5,12 +5,21 @@
 #include "base/app.h"
 #include "base/settings.h"
 #include "view/winlist.h"
+#include <vector>
 
 int g_displayPaintCount;
 
 static RECT s_pending = {-1, -1, -1, -1};
 static bool s_hold, s_anyPending;
 static int s_gathering; // refreshes asked for now are gathered while above 0
+
+// What each window was asked to show at once while refreshes were gathered. A method's commit
+// refreshes every view of the picture, not only the window it draws in.
+struct GatheredRefresh {
+    ImageWindow *window;
+    RECT rect;
+};
+static std::vector<GatheredRefresh> s_gathered;
 static HPEN s_gridPen;
 
 int GetStretchMode()
@@ -189,6 +198,21 @@ bool GetPendingRefresh(RECT *out)
     return s_pending.right >= 0 && s_pending.bottom >= 0;
 }
 
+static void GatherRefresh(ImageWindow *window, const RECT &rect)
+{
+    if (!window)
+        return;
+    for (GatheredRefresh &g : s_gathered)
+        if (g.window == window) {
+            g.rect.left = rect.left < g.rect.left ? rect.left : g.rect.left;
+            g.rect.top = rect.top < g.rect.top ? rect.top : g.rect.top;
+            g.rect.right = rect.right > g.rect.right ? rect.right : g.rect.right;
+            g.rect.bottom = rect.bottom > g.rect.bottom ? rect.bottom : g.rect.bottom;
+            return;
+        }
+    s_gathered.push_back(GatheredRefresh{window, rect});
+}
+
 int RefreshWindowRect(ImageWindow *window, int x0, int y0, int x1, int y1, int now)
 {
     int left = x0 < x1 ? x0 : x1, right = x0 < x1 ? x1 : x0;
@@ -204,9 +228,12 @@ int RefreshWindowRect(ImageWindow *window, int x0, int y0, int x1, int y1, int n
     s_pending.bottom = bottom > s_pending.bottom ? bottom : s_pending.bottom;
     s_pending.left = s_pending.left < 0 ? 0 : s_pending.left;
     s_pending.top = s_pending.top < 0 ? 0 : s_pending.top;
-    if (now != 1 || s_gathering > 0)
+    if (now != 1)
         return 0;
-    RefreshClippedRect(window, &s_pending);
+    if (s_gathering > 0)
+        GatherRefresh(window, s_pending);
+    else
+        RefreshClippedRect(window, &s_pending);
     ClearPendingRefresh();
     return -1;
 }
@@ -220,11 +247,17 @@ void EndGatheredRefresh(ImageWindow *window)
 {
     if (s_gathering > 0 && --s_gathering > 0)
         return;
+    // Pieces asked to be shown later still go out with the figure, in the window it was drawn in.
     RECT pending;
     if (window && GetPendingRefresh(&pending)) {
-        RefreshClippedRect(window, &pending);
+        GatherRefresh(window, pending);
         ClearPendingRefresh();
     }
+    std::vector<GatheredRefresh> gathered;
+    gathered.swap(s_gathered);
+    for (const GatheredRefresh &g : gathered)
+        if (IsWindowListed(g.window)) // a window closed meanwhile has nothing to show
+            RefreshClippedRect(g.window, &g.rect);
 }
 
 // Fills the client beyond the painted part of the display with the margins' grey, so the picture

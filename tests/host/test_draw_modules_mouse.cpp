@@ -4,6 +4,7 @@
 #include "drawmodules_fixture.h"
 #include "draw/drawmouse.h"
 #include "plugins/pointgroups.h"
+#include "shell/commands.h"
 
 using namespace drawtest;
 
@@ -40,16 +41,18 @@ protected:
                     wrong.push_back({x, y});
         return wrong;
     }
-    std::vector<Spot> OnScreenOtherwise()
+    std::vector<Spot> OnScreenOtherwise(ImageWindow *view = nullptr)
     {
+        view = view ? view : w;
         std::vector<Spot> wrong;
-        HDC dc = GetDC(w->window), copy = CreateCompatibleDC(dc);
+        HDC dc = GetDC(view->window), copy = CreateCompatibleDC(dc);
         BITMAPINFO info = {};
         info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         void *bits = nullptr;
         HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
         HGDIOBJ old = SelectObject(copy, bitmap);
-        POINT origin = Client(0, 0);
+        // Zoom 1: image point (0, 0) at the view origin's distance from the margin.
+        POINT origin = {view->contentLeft - view->display.viewX, view->contentTop - view->display.viewY};
         BitBlt(copy, 0, 0, width, height, dc, origin.x, origin.y, SRCCOPY);
         GdiFlush();
         for (int y = 0; y < height; y++)
@@ -59,8 +62,19 @@ protected:
         SelectObject(copy, old);
         DeleteObject(bitmap);
         DeleteDC(copy);
-        ReleaseDC(w->window, dc);
+        ReleaseDC(view->window, dc);
         return wrong;
+    }
+    // A second window on the picture, opened as the menu opens one and moved beside the first,
+    // so that neither hides the other.
+    ImageWindow *SecondView()
+    {
+        SendMessageA(w->window, WM_COMMAND, 32031, 0); // Open Edit window
+        ImageWindow *view = g_lastWindow;
+        if (view == w || !view || view->group != g)
+            return nullptr;
+        SetWindowPos(view->window, NULL, 340, 20, 300, 250, SWP_NOZORDER | SWP_NOACTIVATE);
+        return view;
     }
 };
 
@@ -169,6 +183,47 @@ TEST_F(DrawModulesPointerTest, ACurveEndedByASecondClickOrADoubleClickIsDrawnAnd
             Undo();
             EXPECT_TRUE(White(30, 30));
         }
+}
+
+// The dome commits inside its own draw call, and the commit shows the change in every window on
+// the picture: when the figure is done, each window shows the picture as committed, whether the
+// dome was drawn at the release or by "Do!" of the re-edit.
+TEST_F(DrawModulesPointerTest, ADomeDrawnInOneWindowIsShownInEveryWindowOnThePicture)
+{
+    if (QzsGetClickMode() != 1)
+        ChangeDrawMode(); // the two-point figures by dragging
+    g_cfg.SynchronizeUpdateImage = 1;
+    ImageWindow *view = SecondView();
+    ASSERT_NE(view, nullptr);
+    Choose("sphere");
+    for (bool check : {false, true}) {
+        SCOPED_TRACE(check ? "re-edit" : "release");
+        SendMessageA(w->window, WM_ACTIVATE, WA_CLICKACTIVE, 0);
+        ASSERT_EQ(g_currentWindow, w);
+        UpdateWindow(w->window); // what the windows were asked to show before, shown
+        UpdateWindow(view->window);
+        ASSERT_TRUE(OnScreenOtherwise(w).empty());
+        ASSERT_TRUE(OnScreenOtherwise(view).empty());
+        if (check)
+            SendMessageA(w->window, WM_COMMAND, kCommandCheckMode, 0);
+        Send(WM_LBUTTONDOWN, 100, 75, MK_LBUTTON);
+        Send(WM_MOUSEMOVE, 120, 80, MK_LBUTTON);
+        Send(WM_LBUTTONUP, 130, 95);
+        if (check) {
+            ASSERT_EQ(g_drawState, kDrawReedit);
+            SendMessageA(w->window, WM_COMMAND, 30100, 0); // Do!
+            SendMessageA(w->window, WM_COMMAND, kCommandCheckMode, 0);
+        }
+        ASSERT_EQ(g_drawState, kDrawIdle);
+        ASSERT_FALSE(White(100, 75)); // the dome is in the picture
+        for (ImageWindow *shown : {w, view}) {
+            std::vector<Spot> wrong = OnScreenOtherwise(shown);
+            EXPECT_TRUE(wrong.empty()) << (shown == w ? "drawn in: " : "other window: ") << wrong.size()
+                                       << " pixels, the first at " << wrong[0].first << "," << wrong[0].second;
+        }
+        Undo();
+        ASSERT_TRUE(White(100, 75));
+    }
 }
 
 // A parameter's point-group handle dragged on the picture: the draw panel's controls hear of it

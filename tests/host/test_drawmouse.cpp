@@ -268,6 +268,28 @@ TEST_F(DrawMousePointerTest, CheckModeKeepsFreeHandPointsForReediting)
     EXPECT_EQ(g_drawState, kDrawIdle);
 }
 
+// Inside its draw call a method's refreshes answer as they do anywhere else: 0 for one left for
+// later, -1 for one done at once; whether the figure is drawn at the release or from the re-edit.
+TEST_F(DrawMousePointerTest, RefreshesInsideTheDrawCallAnswerAsAtAnyOtherTime)
+{
+    auto results = (LogProc)GetProcAddress(g_drawPlugins[0].module, "TpDrawRefreshResults");
+    ASSERT_NE(results, nullptr);
+    for (bool check : {false, true}) {
+        SCOPED_TRACE(check ? "re-edit" : "release");
+        SetCheckMode(check);
+        Method(1, 0);
+        Send(WM_LBUTTONDOWN, 10, 10, MK_LBUTTON);
+        Send(WM_LBUTTONUP, 30, 20);
+        if (check) {
+            ASSERT_EQ(g_drawState, kDrawReedit);
+            SendMessageA(w->window, WM_COMMAND, 30100, 0); // Do!
+        }
+        EXPECT_NE(Calls().find("D 30 20 0\n"), std::string::npos);
+        EXPECT_EQ(std::string(results()), "0 -1 -1");
+        EXPECT_EQ(g_drawState, kDrawIdle);
+    }
+}
+
 TEST_F(DrawMousePointerTest, KindsWithoutMouseEntriesAreNeverCalledThere)
 {
     // Kind 0 draws by itself: no capture and no call from any button or key.

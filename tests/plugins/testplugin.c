@@ -47,6 +47,10 @@ QZC_EXPORT(int) QzcCancelOne(ImageWindow *w, int x, int y) { return 0; }
 static int s_kind = 1, s_info, s_cancelResult = 4;
 static int s_results[32], s_resultCount, s_nextResult;
 static char s_drawLog[16384];
+/* What the host's refresh services answered inside the last QzcDrawIt: deferred, at once, and at
+ * once through the service with the choice. */
+static char s_refreshResults[64];
+QZC_EXPORT(const char *) TpDrawRefreshResults(void) { return s_refreshResults; }
 static void LogLine(const char *text)
 {
     if (strlen(s_drawLog) + strlen(text) + 2 < sizeof s_drawLog) {
@@ -64,6 +68,7 @@ QZC_EXPORT(void) TpDrawSetup(int kind, int info, const char *setPointResults, in
         p = p ? p + 1 : NULL;
     }
     s_drawLog[0] = 0;
+    s_refreshResults[0] = 0;
 }
 QZC_EXPORT(const char *) TpDrawLog(void) { return s_drawLog; }
 QZC_EXPORT(void) TpClearDrawLog(void) { s_drawLog[0] = 0; }
@@ -94,6 +99,10 @@ QZC_EXPORT(int) QzcDrawIt(ImageWindow *w, int x, int y, int keys)
     char line[64];
     snprintf(line, sizeof line, "D %d %d %d", x, y, keys);
     LogLine(line);
+    int later = QzsUpdateImageWindowEx(w, x, y, x, y, 0);
+    int now = QzsUpdateImageWindow(w, x, y, x, y);
+    int nowEx = QzsUpdateImageWindowEx(w, x, y, x, y, 1);
+    snprintf(s_refreshResults, sizeof s_refreshResults, "%d %d %d", later, now, nowEx);
     return 0;
 }
 QZC_EXPORT(int) QzcCancelOne(ImageWindow *w, int x, int y)
