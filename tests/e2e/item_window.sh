@@ -10,7 +10,11 @@ set -u
 run=$1 state=$2 appsrc=$3 driver=$4
 . "$(dirname "$0")/common.sh"
 drawing=00C878 background=FA00FA
-printf 'lang 0\nColorValue  0   0 200 120     0 255   0   0\nColorValue  1 250   0 250     0 255   0   0\n' >"$app/ovrin.cfg"
+cat >"$app/ovrin.cfg" <<'EOF'
+lang 0
+ColorValue  0   0 200 120     0 255   0   0
+ColorValue  1 250   0 250     0 255   0   0
+EOF
 
 "$run" "$state" "$app/ovrin.exe" >"$app/run.log" 2>&1 &
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
@@ -18,7 +22,10 @@ printf 'lang 0\nColorValue  0   0 200 120     0 255   0   0\nColorValue  1 250  
 export DISPLAY=":$(cat "$state/display")"
 
 # The X windows, topmost first, as "id geometry" lines.
-stacking() { xwininfo -root -children | awk '$1 ~ /^0x/ {for (i = 2; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+[+-]/) {print $1, $i; break}}'; }
+stacking() {
+  xwininfo -root -children |
+    awk '$1 ~ /^0x/ {for (i = 2; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+[+-]/) {print $1, $i; break}}'
+}
 # The X window of the shown window of a class, found by its screen rectangle.
 xwin() { # <class>
   local left top right bottom
@@ -45,6 +52,10 @@ wait_focus() { # <x window> <what>
   done
   fail "the focus never came to $2"
 }
+# The number of colours in a part of the screenshot, and the colour of its first pixel.
+colours() { # <width>x<height>+<x>+<y>
+  convert "$app/screen.png" -crop "$1" +repage -depth 8 -format '%k %[hex:p{0,0}]' info:
+}
 # The item window above the main window on the display, and its swatch's pixels on the screenshot.
 item_drawn() {
   local order item_at main_at
@@ -55,8 +66,8 @@ item_drawn() {
   import -window root "$app/screen.png" 2>/dev/null || return 1
   # The swatch is drawn at (2, 2) of the item window: the square from its (3, 3) and the ring above
   # it, both between the 5 x 5 corner cells.
-  [ "$(convert "$app/screen.png" -crop "20x20+$((item_left + 7))+$((item_top + 7))" +repage -depth 8 -format '%k %[hex:p{0,0}]' info:)" = "1 $drawing" ] &&
-    [ "$(convert "$app/screen.png" -crop "20x3+$((item_left + 7))+$((item_top + 2))" +repage -depth 8 -format '%k %[hex:p{0,0}]' info:)" = "1 $background" ]
+  [ "$(colours "20x20+$((item_left + 7))+$((item_top + 7))")" = "1 $drawing" ] &&
+    [ "$(colours "20x3+$((item_left + 7))+$((item_top + 2))")" = "1 $background" ]
 }
 # The display takes the program's requests in its own time after the focus moved: looked at again
 # for a while before the item window counts as hidden.
@@ -66,12 +77,14 @@ check_screen() { # <when>
     item_drawn && return 0
     sleep 0.2
   done
-  fail "$1: the item window is not drawn above the main window (display, topmost first: $(stacking | tr '\n' ' '); item $item, main $main)"
+  fail "$1: the item window ($item) is not drawn above the main window ($main); the display's" \
+    "windows, topmost first: $(stacking | tr '\n' ' ')"
 }
 
 main=$(xwin OvrinMAIN) item=$(xwin ItemWin)
 read -r item_left item_top _ <<<"$("$run" "$state" "$driver" rect ItemWin | tr -d '\r')"
-[ -n "$main" ] && [ -n "$item" ] || fail "the display has no window for the main or the item window: $(stacking | tr '\n' ' ')"
+[ -n "$main" ] && [ -n "$item" ] ||
+  fail "the display has no window for the main or the item window: $(stacking | tr '\n' ' ')"
 wait_focus "$main" "the main window at the start"
 check_screen "at the start"
 
