@@ -126,9 +126,22 @@ void CreateItemWindow()
         CreateItemWindow(g_mainWindow, g_cfg.ItemWindowOrgX, g_cfg.ItemWindowOrgY);
 }
 
-// An owned pop-up belongs above its owner, but a window system without a window manager restacks
-// the main window over it when the main window is activated, and sends no message about it: the
-// main window's timer looks for that.
+// An X server without a window manager stacks the program's windows as the program asks: a window
+// that takes the keyboard focus goes on top of the screen, over the pop-ups it owns, while the
+// window order stays as it was; a window goes up on screen only when a change of its place makes it
+// the first shown window of the order. So the item window is put first; one that is first already
+// is stepped down and back, as putting a window where it is changes nothing.
+void RaiseItemWindow()
+{
+    if (!g_itemWindow || !IsWindowVisible(g_itemWindow))
+        return;
+    const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    if (!GetWindow(g_itemWindow, GW_HWNDPREV))
+        if (HWND next = GetWindow(g_itemWindow, GW_HWNDNEXT))
+            SetWindowPos(g_itemWindow, next, 0, 0, 0, 0, keep);
+    SetWindowPos(g_itemWindow, HWND_TOP, 0, 0, 0, 0, keep);
+}
+
 void KeepItemWindowAboveOwner()
 {
     if (!g_itemWindow || !IsWindowVisible(g_itemWindow))
@@ -140,8 +153,7 @@ void KeepItemWindowAboveOwner()
     int steps = 0;
     for (HWND w = GetWindow(g_itemWindow, GW_HWNDPREV); w && steps < 10000; w = GetWindow(w, GW_HWNDPREV), steps++)
         if (w == owner) {
-            HWND above = GetWindow(owner, GW_HWNDPREV);
-            SetWindowPos(g_itemWindow, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            RaiseItemWindow();
             return;
         }
 }

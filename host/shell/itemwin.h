@@ -12,7 +12,11 @@ int RegisterItemWindowClass(); // 0 after the "SysError" box
 void CreateItemWindow();
 HWND CreateItemWindow(HWND owner, int x, int y);
 void DestroyItemWindow();
-// Puts the item window back directly above its owner when it has fallen below it.
+// Puts the item window first in the window order and on top of the screen: called when its owner
+// has taken the keyboard focus, which raises the owner on screen.
+void RaiseItemWindow();
+// Raises the item window when the window order has put it below its owner: called when the
+// owner's place in the order changes.
 void KeepItemWindowAboveOwner();
 void UpdateItemSwatches();
 void RefreshItemWindow(); // swatches redrawn and the window repainted, when there is one

@@ -149,7 +149,6 @@ static bool PointerLeftWindow(HWND window, POINT screen, POINT client)
 
 void OnMainTimerTick()
 {
-    KeepItemWindowAboveOwner();
     ImageWindow *w = g_currentWindow;
     if (IsDrawMachineryBusy() || !w || g_noWindowState)
         return;
@@ -253,6 +252,14 @@ static bool HandleMainMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (g_imageOwner)
             SetWindowPos(g_imageOwner, hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         return true;
+    case WM_SETFOCUS:
+        // Taking the focus raised the main window on screen over the item window it owns.
+        RaiseItemWindow();
+        return false;
+    case WM_WINDOWPOSCHANGED:
+        if (!(((WINDOWPOS *)lParam)->flags & SWP_NOZORDER))
+            KeepItemWindowAboveOwner();
+        return false;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_MINIMIZE)
             HideAllImageWindows();
