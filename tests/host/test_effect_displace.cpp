@@ -184,6 +184,29 @@ TEST_F(DisplaceEffectTest, TextureBumpsOfAWideRadius)
     EXPECT_GT(sloped, 60);
 }
 
+// Bumps of radius 2000 on a map of 60 x 40: each dome wraps round the map dozens of times across
+// and along, its rows folding onto the map's, and the map is the formula's exactly.
+TEST_F(DisplaceEffectTest, TextureBumpsFarWiderThanTheMap)
+{
+    MakeRamps(60, 40);
+    Rect rect{0, 0, 59, 39};
+    const int w = 60, h = 40, r = 2000, density = 60, e = 3;
+    std::vector<int> map = TextureMap(w, h, r, density);
+    auto m = [&](int x, int y) { return map[(size_t)((y % h + h) % h) * w + (x % w + w) % w]; };
+    Params({"2000", "60", "3", "100"});
+    std::vector<uint32_t> dest;
+    ASSERT_EQ(Run("Texture", rect, &dest), 1);
+    int sloped = 0;
+    ExpectPixels("texture", rect, dest, [&](const Picture &p, const Rect &rr, int x, int y) {
+        int lx = x - rr.left, ly = y - rr.top;
+        double gx = -(double)(m(lx + e, ly) - m(lx - e, ly)) / (2 * e);
+        double gy = -(double)(m(lx, ly + e) - m(lx, ly - e)) / (2 * e);
+        sloped += gx != 0 || gy != 0;
+        return Out{true, Refracted(p, x, y, gx, gy, 16.0, 16.0, m(lx, ly) / 16.0, 1.0)};
+    });
+    EXPECT_GT(sloped, 1000);
+}
+
 // A map cell that would pass the int range: one cell, so a bump of radius 1500 piles its whole
 // dome, sunk by the second number the generator gives after loading, into it. Refused: result 0,
 // nothing reported, nothing written.
