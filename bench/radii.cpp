@@ -26,13 +26,14 @@ using Clock = std::chrono::steady_clock;
 
 Clock::time_point g_start;
 double g_limit = 120;
-int g_rowsDone = 0;
+int g_calls = 0, g_rowsDone = 0;
 bool g_cancelled = false;
 
+// The first call starts the rows; each later one but the last ends a row.
 int QZCAPI Progress(int done, int total, int)
 {
-    if (done > 0 && done < total)
-        g_rowsDone = done + 1;
+    if (g_calls++ > 0 && done < total)
+        g_rowsDone = g_calls - 1;
     if (std::chrono::duration<double>(Clock::now() - g_start).count() > g_limit) {
         g_cancelled = true;
         return 1;
@@ -119,7 +120,7 @@ int main(int argc, char **argv)
         for (const Effect &e : effects) {
             SetParams(e, run.radius);
             QzsStartOnImage(base);
-            g_rowsDone = 0;
+            g_calls = g_rowsDone = 0;
             g_cancelled = false;
             g_start = Clock::now();
             int ok = e.run(base, dest.data(), 0, 0, run.w - 1, run.h - 1, 0, Progress);
