@@ -356,4 +356,39 @@ TEST_F(EffectDialogAllTest, EveryEffectSitsInTheShippedTreeAndAppliesFromTheDial
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// The same Apply with a radius of 10000, the window far wider than the 40 x 30 picture: each of
+// the three applies at once, as one undo step.
+TEST_F(EffectDialogAllTest, WideRadiiApplyFromTheDialog)
+{
+    g_cfg.EffectAutoPreview = 1;
+    g_cfg.EffectPreviewMode = 1;
+    CreateEffectDialog(nullptr);
+    HWND dialog = GetEffectDialog();
+    ASSERT_NE(dialog, nullptr);
+    HWND tree = GetDlgItem(dialog, 3006);
+    CheckDlgButton(dialog, kContinueBox, BST_CHECKED);
+    struct Case {
+        const char *name, *file, *panel;
+    } cases[] = {
+        {"Round Soften", "fxgale", "TestNumber 10 10 r 10000\n"},
+        {"SkinColor", "fxfern", "TestNumber 10 10 g 80\nTestNumber 10 30 r 10000\n"},
+        {"Texture", "fxelma", "TestNumber 10 10 r 10000\nTestNumber 10 30 d 0\nTestNumber 10 50 e 2\n"
+                              "TestNumber 10 70 n 140\n"},
+    };
+    auto pixels = [&] { return std::vector<uint32_t>((uint32_t *)base->pixels, (uint32_t *)base->pixels + kW * kH); };
+    const std::vector<uint32_t> original = pixels();
+    for (const Case &c : cases) {
+        WriteFileText(std::string(g_cfg.Effect_dir) + "\\" + c.file + ".ppd", std::string("150 100\n") + c.panel);
+        int row = FindEffectByName(c.name);
+        ASSERT_GE(row, 0) << c.name;
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)g_effectPlugins[row].treeItem);
+        SendMessageA(dialog, WM_COMMAND, kApplyButton, 0);
+        EXPECT_NE(pixels(), original) << c.name << " changed nothing";
+        EXPECT_EQ(UndoImage(w), 0) << c.name;
+        EXPECT_EQ(pixels(), original) << c.name;
+        EXPECT_NE(UndoImage(w), 0) << c.name;
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 } // namespace
