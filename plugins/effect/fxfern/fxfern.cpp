@@ -86,14 +86,15 @@ long long MeanLuma(CDIB *image, int w, int h, const fx::Area &a)
 }
 
 // The pixels of row[first .. last] whose red, green and blue each differ from the centre's by
-// less than 20: their channels summed (blue, green, red) and counted, four pixels at a time.
+// less than 20: their channels summed (blue, green, red) and counted, four pixels at a time in
+// long rows.
 void AddLikeColoured(const uint32_t *row, long long first, long long last, uint32_t centre, uint64_t sums[3],
                      uint64_t *count)
 {
     const __m128i c = _mm_set1_epi32((int)centre), within = _mm_set1_epi8(19), alpha = _mm_set1_epi32((int)0xFF000000u),
                   ones = _mm_set1_epi32(-1), low8 = _mm_set1_epi32(255);
     long long i = first;
-    while (last - i + 1 >= 4) {
+    while (last - i + 1 >= 16) { // shorter rows are quicker one by one
         // Lanes of 32 bits hold at most 65536 / 4 pixels' worth of 255 before they are emptied.
         long long stop = i + 65536 < last + 1 ? i + 65536 : last + 1;
         __m128i sb = _mm_setzero_si128(), sg = sb, sr = sb, n = sb;
@@ -181,34 +182,45 @@ int SkinColorEffect(QZ_EFFECT_ARGS)
                     // columns and rows taken as often as samples clamp onto them.
                     fx::ClampedCounts across = fx::CountClamped(x, r, w);
                     long long innerLeft = x - r > 1 ? x - r : 1, innerRight = x + r < w - 2 ? x + r : w - 2;
-                    Wide sum[3];
-                    uint64_t n = 0;
-                    auto addRow = [&](const uint32_t *row, uint64_t times) {
-                        uint64_t channels[3] = {0, 0, 0}, count = 0; // blue, green, red
-                        auto take = [&](uint32_t p, uint64_t k) {
-                            if (abs(fx::Red(p) - red) < 20 && abs(fx::Green(p) - green) < 20 &&
-                                abs(fx::Blue(p) - blue) < 20) {
-                                channels[0] += k * fx::Blue(p), channels[1] += k * fx::Green(p);
-                                channels[2] += k * fx::Red(p), count += k;
-                            }
+                    long long mr = red, mg = green, mb = blue;
+                    if (!across.low && !across.high && !down.low && !down.high) {
+                        // Inside the picture each sample is a pixel of its own: 64 bits hold the sums.
+                        uint64_t channels[3] = {0, 0, 0}, n = 0; // blue, green, red
+                        for (long long j = innerTop; j <= innerBottom; j++)
+                            AddLikeColoured(rows.Row(j), innerLeft, innerRight, own, channels, &n);
+                        if (n)
+                            mr = (long long)(channels[2] / n), mg = (long long)(channels[1] / n),
+                            mb = (long long)(channels[0] / n);
+                    } else {
+                        Wide sum[3];
+                        uint64_t n = 0;
+                        auto addRow = [&](const uint32_t *row, uint64_t times) {
+                            uint64_t channels[3] = {0, 0, 0}, count = 0; // blue, green, red
+                            auto take = [&](uint32_t p, uint64_t k) {
+                                if (abs(fx::Red(p) - red) < 20 && abs(fx::Green(p) - green) < 20 &&
+                                    abs(fx::Blue(p) - blue) < 20) {
+                                    channels[0] += k * fx::Blue(p), channels[1] += k * fx::Green(p);
+                                    channels[2] += k * fx::Red(p), count += k;
+                                }
+                            };
+                            AddLikeColoured(row, innerLeft, innerRight, own, channels, &count);
+                            if (across.low)
+                                take(row[0], (uint64_t)across.low);
+                            if (across.high)
+                                take(row[w - 1], (uint64_t)across.high);
+                            for (int k = 0; k < 3; k++)
+                                sum[k].AddProduct(channels[2 - k], times);
+                            n += count * times;
                         };
-                        AddLikeColoured(row, innerLeft, innerRight, own, channels, &count);
-                        if (across.low)
-                            take(row[0], (uint64_t)across.low);
-                        if (across.high)
-                            take(row[w - 1], (uint64_t)across.high);
-                        for (int k = 0; k < 3; k++)
-                            sum[k].AddProduct(channels[2 - k], times);
-                        n += count * times;
-                    };
-                    for (long long j = innerTop; j <= innerBottom; j++)
-                        addRow(rows.Row(j), 1);
-                    if (down.low)
-                        addRow(rows.Row(0), (uint64_t)down.low);
-                    if (down.high)
-                        addRow(rows.Row(h - 1), (uint64_t)down.high);
-                    long long mr = n ? Quotient(sum[0], n) : red, mg = n ? Quotient(sum[1], n) : green,
-                              mb = n ? Quotient(sum[2], n) : blue;
+                        for (long long j = innerTop; j <= innerBottom; j++)
+                            addRow(rows.Row(j), 1);
+                        if (down.low)
+                            addRow(rows.Row(0), (uint64_t)down.low);
+                        if (down.high)
+                            addRow(rows.Row(h - 1), (uint64_t)down.high);
+                        if (n)
+                            mr = Quotient(sum[0], n), mg = Quotient(sum[1], n), mb = Quotient(sum[2], n);
+                    }
                     // Pale colours weigh past 255 and so go beyond the mean: kept to channel values.
                     auto blend = [weight](long long m, int c) {
                         return fx::Clamp((weight * m + (255 - weight) * (long long)c) / 255, 0, 255);

@@ -242,12 +242,13 @@ int SoftenEffect(QZ_EFFECT_ARGS)
             for (long long x = x0; x <= x1; x++) {
                 if (weight && cone.reach[m] >= 0)
                     AddInner(sums[x], inner, weight, cone.reach[m], (int)x, w);
-                // The first and last columns take the samples clamped onto them.
-                AddWeighed(sums[x], inner[0], (uint64_t)cone.RowTail(m, x));
-                if (w > 1)
-                    AddWeighed(sums[x], inner[w - 1], (uint64_t)cone.RowTail(m, w - 1 - x));
-                else
+                // The first and last columns take the samples clamped onto them, if any.
+                if (x <= r)
+                    AddWeighed(sums[x], inner[0], (uint64_t)cone.RowTail(m, x));
+                if (w == 1)
                     AddWeighed(sums[x], inner[0], (uint64_t)cone.RowTail(m, 1));
+                else if (w - 1 - x <= r)
+                    AddWeighed(sums[x], inner[w - 1], (uint64_t)cone.RowTail(m, w - 1 - x));
             }
         }
         // The first and last rows take the samples clamped onto them: along the inner columns a
