@@ -24,7 +24,7 @@ enum Expect {
     kUnchanged, // every pixel of the rectangle written as it was
     kComplete,  // result 1; every pixel written (wave: as its formula says), the same on a second run
     kBlack,     // red, green and blue 0, alpha kept
-    kRefused,   // the working memory cannot be had: result 0, nothing written
+    kRefused,   // refused (no working memory, or values past their range): result 0, nothing written
 };
 
 // Unusual parameters: every pixel inside the rectangle written and none outside, alpha kept, the
