@@ -184,6 +184,29 @@ TEST_F(DisplaceEffectTest, TextureBumpsOfAWideRadius)
     EXPECT_GT(sloped, 60);
 }
 
+// Bumps of radius 2000 on a map of 60 x 40: each dome wraps round the map dozens of times across
+// and along, its rows folding onto the map's, and the map is the formula's exactly.
+TEST_F(DisplaceEffectTest, TextureBumpsFarWiderThanTheMap)
+{
+    MakeRamps(60, 40);
+    Rect rect{0, 0, 59, 39};
+    const int w = 60, h = 40, r = 2000, density = 60, e = 3;
+    std::vector<int> map = TextureMap(w, h, r, density);
+    auto m = [&](int x, int y) { return map[(size_t)((y % h + h) % h) * w + (x % w + w) % w]; };
+    Params({"2000", "60", "3", "100"});
+    std::vector<uint32_t> dest;
+    ASSERT_EQ(Run("Texture", rect, &dest), 1);
+    int sloped = 0;
+    ExpectPixels("texture", rect, dest, [&](const Picture &p, const Rect &rr, int x, int y) {
+        int lx = x - rr.left, ly = y - rr.top;
+        double gx = -(double)(m(lx + e, ly) - m(lx - e, ly)) / (2 * e);
+        double gy = -(double)(m(lx, ly + e) - m(lx, ly - e)) / (2 * e);
+        sloped += gx != 0 || gy != 0;
+        return Out{true, Refracted(p, x, y, gx, gy, 16.0, 16.0, m(lx, ly) / 16.0, 1.0)};
+    });
+    EXPECT_GT(sloped, 1000);
+}
+
 // A map cell that would pass the int range: one cell, so a bump of radius 1500 piles its whole
 // dome, sunk by the second number the generator gives after loading, into it. Refused: result 0,
 // nothing reported, nothing written.
@@ -212,6 +235,62 @@ TEST_F(DisplaceEffectTest, TextureRefusesHeightsPastTheIntRange)
     EXPECT_EQ(Run("Texture", Rect{1, 1, 1, 1}, &dest, CountProgress), 0);
     EXPECT_EQ(g_progressCalls, 0);
     EXPECT_EQ(dest, std::vector<uint32_t>(pic.px.size(), kUnwritten));
+}
+
+// The texture's map made bump by bump from seed; false, the seed left after the bump that would
+// pass the int range, when one does.
+bool TextureMapFrom(uint32_t &seed, int w, int h, int r, int density, std::vector<int> *out)
+{
+    auto random = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (int)(seed >> 16 & 0x7FFF);
+    };
+    std::vector<long long> map((size_t)w * h, 0);
+    for (int i = 0; i < h; i++)
+        for (int c = 0; c < w; c++) {
+            if (random() % (200LL * r + 100) >= density)
+                continue;
+            long long sink = random() % (16LL * r);
+            for (long long dy = -r; dy <= r; dy++)
+                for (long long dx = -r; dx <= r; dx++) {
+                    long long d2 = dx * dx + dy * dy, r2 = (long long)r * r;
+                    long long dome = d2 < r2 ? std::max(0LL, (long long)(16 * sqrt((double)(r2 - d2)) + 0.5)) : 0;
+                    map[(size_t)(((i + dy) % h + h) % h) * w + ((c + dx) % w + w) % w] += std::max(0LL, dome - sink);
+                }
+            for (long long v : map)
+                if (v > INT32_MAX)
+                    return false;
+        }
+    out->assign(map.begin(), map.end());
+    return true;
+}
+
+// Radius 600 on a map of 6 x 4, every place a bump: the heights pass the int range before the
+// last bumps, the texture is refused, and the generator goes on from the bump that passed it, so
+// the next texture is the one the formula draws from there.
+TEST_F(DisplaceEffectTest, ARefusedTextureLeavesTheGeneratorAfterTheBumpThatPassedTheRange)
+{
+    MakeRamps(8, 6);
+    Rect rect{1, 1, 6, 4};
+    uint32_t seed = 1;
+    std::vector<int> map;
+    ASSERT_FALSE(TextureMapFrom(seed, 6, 4, 600, INT32_MAX, &map));
+    Params({"600", "2147483647", "2", "100"});
+    std::vector<uint32_t> dest;
+    EXPECT_EQ(Run("Texture", rect, &dest), 0);
+    EXPECT_EQ(dest, std::vector<uint32_t>(pic.px.size(), kUnwritten));
+    ASSERT_TRUE(TextureMapFrom(seed, 6, 4, 3, 900, &map));
+    auto m = [&](int x, int y) { return map[(size_t)((y % 4 + 4) % 4) * 6 + (x % 6 + 6) % 6]; };
+    Params({"3", "900", "2", "100"});
+    ASSERT_EQ(Run("Texture", rect, &dest), 1);
+    int sloped = 0;
+    ExpectPixels("after the refusal", rect, dest, [&](const Picture &p, const Rect &rr, int x, int y) {
+        int lx = x - rr.left, ly = y - rr.top;
+        double gx = -(double)(m(lx + 2, ly) - m(lx - 2, ly)) / 4, gy = -(double)(m(lx, ly + 2) - m(lx, ly - 2)) / 4;
+        sloped += gx != 0 || gy != 0;
+        return Out{true, Refracted(p, x, y, gx, gy, 16.0, 16.0, m(lx, ly) / 16.0, 1.0)};
+    });
+    EXPECT_GT(sloped, 4);
 }
 
 TEST_F(DisplaceEffectTest, TextureFollowsTheGeneratorFromLoadingAndChangesAfterwards)

@@ -12,6 +12,7 @@
 #include "view/undo_apply.h"
 #include "view/winlist.h"
 #include <commctrl.h>
+#include <psapi.h>
 
 namespace {
 
@@ -23,13 +24,13 @@ enum Expect {
     kUnchanged, // every pixel of the rectangle written as it was
     kComplete,  // result 1; every pixel written (wave: as its formula says), the same on a second run
     kBlack,     // red, green and blue 0, alpha kept
-    kRefused,   // the working memory cannot be had: result 0, nothing written
+    kRefused,   // refused (no working memory, or values past their range): result 0, nothing written
 };
 
 // Unusual parameters: every pixel inside the rectangle written and none outside, alpha kept, the
 // same picture from a second run; wave's pixels where its formula puts
-// them; texture through a surface no ray crosses unless it is flat there. A radius whose tables
-// do not fit in memory is refused.
+// them; texture through a surface no ray crosses unless it is flat there. A radius whose weights
+// or domes pass the int range, or whose weights' sum passes 64 bits, is refused.
 TEST_F(EffectGuardTest, ZeroNegativeAndHugeParametersGiveADefinedPicture)
 {
     const char *big = "2147483647", *low = "-2147483648", *vast = "100000000";
@@ -52,8 +53,8 @@ TEST_F(EffectGuardTest, ZeroNegativeAndHugeParametersGiveADefinedPicture)
         {"Round Soften", {vast}, kRefused},
         {"SkinColor", {"0", "0"}, kComplete},
         {"SkinColor", {low, low}, kComplete},
-        {"SkinColor", {big, big}, kRefused},
-        {"SkinColor", {"40", vast}, kRefused},
+        {"SkinColor", {big, big}, kComplete},
+        {"SkinColor", {"40", vast}, kComplete},
         {"Wave", {"1", "0", "5", "0"}, kUnchanged},
         {"Wave", {"0", "-5", low, low}, kComplete},
         {"Wave", {"1", big, big, big}, kComplete},
@@ -73,7 +74,7 @@ TEST_F(EffectGuardTest, ZeroNegativeAndHugeParametersGiveADefinedPicture)
         {"Texture", {"3", "100", "0", "120"}, kUnchanged},
         {"Texture", {"-4", "-4", "-4", "-4"}, kUnchanged},
         {"Texture", {big, big, big, big}, kRefused},
-        {"Texture", {vast, "100", "2", "120"}, kRefused},
+        {"Texture", {vast, "100", "2", "120"}, kComplete}, // no bump drawn: a flat surface
         {"Texture", {"2", big, "1", low}, kComplete},
     };
     MakeMixedPicture();
@@ -176,15 +177,66 @@ TEST_F(EffectGuardTest, CancelStopsAfterTheRowAndLeavesTheSource)
             }
         EXPECT_GT(firstRow, 8) << c.name;
     }
-    // Working memory for a rectangle of 2^31 - 1 pixels a side is not to be had: nothing is
-    // reported and nothing written.
+    // A height map for a rectangle of 2^31 - 1 pixels a side is not to be had: nothing is
+    // reported and nothing written. Round soften needs no memory by the rectangle: it stops at
+    // the first row, having written that row's pixels of the picture.
+    Params({"2", "200", "2", "140"});
     for (const char *name : {"Round Soften", "Texture"}) {
-        Params({"2", "200", "2", "140"});
+        bool texture = strcmp(name, "Texture") == 0;
         g_calls.clear();
         std::vector<uint32_t> dest(pic.px.size(), kUnwritten);
         EXPECT_EQ(Effect(name)(&image, dest.data(), 0, 0, INT32_MAX - 1, INT32_MAX - 1, 0, CancelAtFirstRow), 0) << name;
-        EXPECT_TRUE(g_calls.empty()) << name;
-        EXPECT_EQ(dest, std::vector<uint32_t>(pic.px.size(), kUnwritten)) << name;
+        EXPECT_EQ(g_calls, texture ? std::vector<int>() : std::vector<int>({0, 0})) << name;
+        for (int y = 0; y < pic.h; y++)
+            for (int x = 0; x < pic.w; x++)
+                ASSERT_EQ(dest[(size_t)y * pic.w + x] != kUnwritten, !texture && y == 0) << name << " " << x << "," << y;
+    }
+}
+
+// The memory the process holds now.
+size_t HeldMemory()
+{
+    using Query = BOOL(WINAPI *)(HANDLE, PROCESS_MEMORY_COUNTERS *, DWORD);
+    static Query query = (Query)(void *)GetProcAddress(GetModuleHandleA("kernel32.dll"), "K32GetProcessMemoryInfo");
+    PROCESS_MEMORY_COUNTERS c{};
+    c.cb = sizeof c;
+    return query && query(GetCurrentProcess(), &c, sizeof c) ? c.WorkingSetSize : 0;
+}
+
+size_t g_heldAtStart = 0;
+int QZCAPI MeasureThenCancelAtFirstRow(int done, int total, int reserved)
+{
+    if (g_calls.empty())
+        g_heldAtStart = HeldMemory();
+    return CancelAtFirstRow(done, total, reserved);
+}
+
+// A radius of 10000 on a small picture: the window reaches far past the picture, yet the memory
+// held while the rows are worked is the picture's (a window's tables of (2 r + 1)^2 entries would
+// take gigabytes), the progress comes after each row and a cancel there stops the effect.
+TEST_F(EffectGuardTest, WideRadiiTakeThePicturesMemoryAndCancelAfterARow)
+{
+    ASSERT_NE(HeldMemory(), 0u);
+    struct Case {
+        const char *name;
+        std::vector<const char *> params;
+    } cases[] = {{"Round Soften", {"10000"}}, {"SkinColor", {"40", "10000"}}, {"Texture", {"10000", "0", "2", "140"}}};
+    MakeMixedPicture();
+    Rect rect{6, 4, 7, 5};
+    for (const Case &c : cases) {
+        FreeGlobalParameters();
+        for (size_t i = 0; i < c.params.size(); i++)
+            SetGlobalParameter((int)i, c.params[i]);
+        g_calls.clear();
+        std::vector<uint32_t> dest;
+        size_t before = HeldMemory();
+        EXPECT_EQ(Run(c.name, rect, &dest, MeasureThenCancelAtFirstRow), 0) << c.name;
+        EXPECT_LT(g_heldAtStart > before ? g_heldAtStart - before : 0, (size_t)64 << 20) << c.name;
+        EXPECT_EQ(g_calls, (std::vector<int>{0, 0})) << c.name;
+        for (int y = 0; y < pic.h; y++)
+            for (int x = 0; x < pic.w; x++)
+                ASSERT_EQ(dest[(size_t)y * pic.w + x] != kUnwritten, y == rect.top && x >= rect.left && x <= rect.right)
+                    << c.name << " " << x << "," << y;
     }
 }
 
@@ -297,6 +349,41 @@ TEST_F(EffectDialogAllTest, EveryEffectSitsInTheShippedTreeAndAppliesFromTheDial
         EXPECT_NE(pixels(), original) << c.name << " changed nothing";
         EXPECT_EQ(base->modified, 1) << c.name;
         // One undo step takes the whole effect back, and it was the only one.
+        EXPECT_EQ(UndoImage(w), 0) << c.name;
+        EXPECT_EQ(pixels(), original) << c.name;
+        EXPECT_NE(UndoImage(w), 0) << c.name;
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The same Apply with a radius of 10000, the window far wider than the 40 x 30 picture: each of
+// the three applies at once, as one undo step.
+TEST_F(EffectDialogAllTest, WideRadiiApplyFromTheDialog)
+{
+    g_cfg.EffectAutoPreview = 1;
+    g_cfg.EffectPreviewMode = 1;
+    CreateEffectDialog(nullptr);
+    HWND dialog = GetEffectDialog();
+    ASSERT_NE(dialog, nullptr);
+    HWND tree = GetDlgItem(dialog, 3006);
+    CheckDlgButton(dialog, kContinueBox, BST_CHECKED);
+    struct Case {
+        const char *name, *file, *panel;
+    } cases[] = {
+        {"Round Soften", "fxgale", "TestNumber 10 10 r 10000\n"},
+        {"SkinColor", "fxfern", "TestNumber 10 10 g 80\nTestNumber 10 30 r 10000\n"},
+        {"Texture", "fxelma", "TestNumber 10 10 r 10000\nTestNumber 10 30 d 0\nTestNumber 10 50 e 2\n"
+                              "TestNumber 10 70 n 140\n"},
+    };
+    auto pixels = [&] { return std::vector<uint32_t>((uint32_t *)base->pixels, (uint32_t *)base->pixels + kW * kH); };
+    const std::vector<uint32_t> original = pixels();
+    for (const Case &c : cases) {
+        WriteFileText(std::string(g_cfg.Effect_dir) + "\\" + c.file + ".ppd", std::string("150 100\n") + c.panel);
+        int row = FindEffectByName(c.name);
+        ASSERT_GE(row, 0) << c.name;
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)g_effectPlugins[row].treeItem);
+        SendMessageA(dialog, WM_COMMAND, kApplyButton, 0);
+        EXPECT_NE(pixels(), original) << c.name << " changed nothing";
         EXPECT_EQ(UndoImage(w), 0) << c.name;
         EXPECT_EQ(pixels(), original) << c.name;
         EXPECT_NE(UndoImage(w), 0) << c.name;

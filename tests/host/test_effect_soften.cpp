@@ -2,6 +2,7 @@
 // others) with opacity-weighted means; skin colour against its hue and saturation weights, the
 // like-coloured neighbour mean and the brightness gain.
 #include "effect_fixture.h"
+#include <algorithm>
 #include <stdlib.h>
 
 namespace {
@@ -74,6 +75,86 @@ TEST_F(SoftenEffectTest, SoftenIsAnOpacityWeightedMean)
     std::vector<uint32_t> dest;
     ASSERT_EQ(Run("Round Soften", Rect{0, 0, 6, 6}, &dest), 1);
     EXPECT_EQ(dest, pic.px);
+}
+
+// The formula read directly: every sample of the window, clamped onto the picture, weighed by the
+// cone and its opacity.
+Out SoftenReference(const Picture &p, int x, int y, int r, long long total)
+{
+    long long s[3] = {}, sa = 0;
+    for (int dy = -r; dy <= r; dy++)
+        for (int dx = -r; dx <= r; dx++) {
+            int w = Cone(r, dx, dy);
+            if (!w)
+                continue;
+            uint32_t c = p.At(x + dx, y + dy);
+            long long aw = (long long)A(c) * w;
+            for (int k = 0; k < 3; k++)
+                s[k] += Channel(c, k) * aw;
+            sa += aw;
+        }
+    uint32_t own = p.At(x, y);
+    int a = (int)(sa / total);
+    if (!sa)
+        return Out{true, Argb(a, R(own), G(own), B(own))};
+    return Out{true, Argb(a, (int)(s[2] / sa), (int)(s[1] / sa), (int)(s[0] / sa))};
+}
+
+long long ConeTotal(int r)
+{
+    long long total = 0;
+    for (int dy = -r; dy <= r; dy++)
+        for (int dx = -r; dx <= r; dx++)
+            total += Cone(r, dx, dy);
+    return total;
+}
+
+// Windows far wider than the picture, on pictures of one row or column, rectangles reaching past
+// the picture and a region: each written pixel is the formula's, exactly.
+TEST_F(SoftenEffectTest, AnyRadiusGivesTheFormulaExactly)
+{
+    struct Case {
+        int w, h;
+        Rect rect;
+        int r;
+        bool region; // write only where the mask holds region 1
+    } cases[] = {
+        {9, 7, {1, 2, 7, 5}, 4, false},   {9, 7, {0, 0, 8, 6}, 9, true},    {7, 5, {0, 0, 6, 4}, 40, false},
+        {6, 5, {0, 0, 5, 4}, 300, true},  {1, 6, {0, 0, 0, 5}, 250, false}, {6, 1, {0, 0, 5, 0}, 250, false},
+        {2, 2, {0, 0, 1, 1}, 1000, false}, {5, 4, {-2, -1, 6, 5}, 30, false}, {3, 3, {1, 1, 1, 1}, 2, false},
+    };
+    for (const Case &c : cases) {
+        MakePicture(c.w, c.h, [](int x, int y) {
+            uint32_t n = (uint32_t)(x * 73856093 ^ y * 19349663) * 2654435761u;
+            int a = (x + y) % 4 == 0 ? 0 : (int)(n >> 24 | 1);
+            return Argb(a, (int)(n & 255), (int)(n >> 8 & 255), 30 * x + 7 * y & 255);
+        });
+        std::vector<uint8_t> inRegion((size_t)c.w * c.h, 0);
+        if (c.region) {
+            free(image.mask);
+            image.mask = (uint8_t *)calloc((size_t)c.w * c.h, 1);
+            for (int i = 0; i < c.w * c.h; i++)
+                image.mask[i] = inRegion[i] = i % 3 != 1;
+            StartOnPlainImage(&image);
+        }
+        char text[16];
+        snprintf(text, sizeof text, "%d", c.r);
+        Params({text});
+        std::vector<uint32_t> dest;
+        QzcEffectProc effect = Effect("Round Soften");
+        ASSERT_NE(effect, nullptr);
+        dest.assign(pic.px.size(), kUnwritten);
+        ASSERT_EQ(effect(&image, dest.data(), c.rect.left, c.rect.top, c.rect.right, c.rect.bottom, c.region ? 1 : 0,
+                         nullptr),
+                  1)
+            << text;
+        long long total = ConeTotal(c.r);
+        ExpectPixels(text, c.rect, dest, [&](const Picture &p, const Rect &, int x, int y) {
+            if (c.region && !inRegion[(size_t)y * c.w + x])
+                return Out{false, 0};
+            return SoftenReference(p, x, y, c.r, total);
+        });
+    }
 }
 
 // Skin colour, worked from its weights; the host's HSV conversion is the one the module is given.
@@ -152,6 +233,89 @@ TEST_F(SoftenEffectTest, SkinColourSmoothsAndBrightensOnlySkinAboveTheMean)
     std::vector<uint32_t> dest;
     ASSERT_EQ(Run("SkinColor", rect, &dest), 1);
     EXPECT_EQ(dest[5 * pic.w + 1], pic.At(1, 5));
+}
+
+// How many samples of [c - r, c + r] read pixel i of an axis of n pixels, reads outside being
+// clamped onto the first and last pixels.
+long long Reads(long long c, long long r, long long i, long long n)
+{
+    long long from = i == 0 ? c - r : i, to = i == n - 1 ? c + r : i;
+    from = std::max(from, c - r), to = std::min(to, c + r);
+    return std::max(0LL, to - from + 1);
+}
+
+// Skin colour with the neighbour mean taken pixel by pixel of the picture, each counted as often as
+// samples of the square read it: the same formula for squares too wide to walk.
+Out SkinByReads(const Picture &p, int x, int y, int gain, long long radius, long long mean)
+{
+    uint32_t own = p.At(x, y);
+    int red = R(own), green = G(own), blue = B(own), h, s, v;
+    QzsRGBtoHSV(red, green, blue, &h, &s, &v);
+    if (v <= mean)
+        return Out{true, own};
+    double hh = h > 2800 ? h - 3060 : h, d = fabs(145 - hh);
+    int wh = d < 145 ? 255 : d > 205 ? 0 : (int)(255 - (d - 145) * 255 / 60);
+    int ws = s > 70 ? 255 : 128 - (127 * s - 8890) / 40;
+    int w = wh * ws / 255;
+    if (!w)
+        return Out{true, own};
+    uint64_t sum[3] = {}, n = 0; // radii up to 10^7 keep 255 (2 r + 1)^2 within 64 bits
+    for (int j = 0; j < p.h; j++)
+        for (int i = 0; i < p.w; i++) {
+            uint32_t c = p.At(i, j);
+            uint64_t times = (uint64_t)Reads(x, radius, i, p.w) * (uint64_t)Reads(y, radius, j, p.h);
+            if (times && abs(R(c) - red) < 20 && abs(G(c) - green) < 20 && abs(B(c) - blue) < 20) {
+                for (int k = 0; k < 3; k++)
+                    sum[k] += times * Channel(c, k);
+                n += times;
+            }
+        }
+    int c1[3];
+    for (int k = 0; k < 3; k++) {
+        long long m = n ? (long long)(sum[k] / n) : Channel(own, k);
+        c1[k] = Clamp((w * m + (255 - w) * (long long)Channel(own, k)) / 255, 0, 255);
+    }
+    QzsRGBtoHSV(c1[2], c1[1], c1[0], &h, &s, &v);
+    v = Clamp(v + (long long)w * gain / 255, 0, 511);
+    QzsHSVtoRGB(h, s, v, &red, &green, &blue);
+    return Out{true, Argb(A(own), red, green, blue)};
+}
+
+// Squares of neighbours far wider than the picture: each pixel is its formula's exactly (the
+// counted form checked against the walked one first).
+TEST_F(SoftenEffectTest, SkinColourOfAnyRadiusGivesTheFormulaExactly)
+{
+    struct Case {
+        int w, h;
+        const char *radius;
+    } cases[] = {{6, 5, "300"}, {6, 5, "100000"}, {1, 4, "100000"}, {4, 1, "10000000"}, {5, 3, "10000000"}};
+    int changed = 0;
+    for (const Case &c : cases) {
+        MakePicture(c.w, c.h, [](int x, int y) {
+            if (x == 1 && y == 1)
+                return Argb(255, 30, 40, 160); // not skin, and dark
+            return Argb(40 + 9 * x, 176 + 11 * x % 40, 120 + 7 * y, 90 + 13 * (x + y) % 30);
+        });
+        Rect rect{0, 0, c.w - 1, c.h - 1};
+        long long sum = 0;
+        for (uint32_t px : pic.px)
+            sum += Luma(px);
+        long long mean = sum / (long long)pic.px.size(), radius = atoll(c.radius);
+        if (radius == 300) // the counted form is the walked one
+            for (int y = 0; y < c.h; y++)
+                for (int x = 0; x < c.w; x++)
+                    ASSERT_EQ(SkinByReads(pic, x, y, 40, radius, mean).colour,
+                              SkinReference(pic, rect, x, y, 40, (int)radius, mean).colour);
+        Params({"40", c.radius});
+        std::vector<uint32_t> dest;
+        ASSERT_EQ(Run("SkinColor", rect, &dest), 1) << c.radius;
+        ExpectPixels(c.radius, rect, dest, [&](const Picture &p, const Rect &, int x, int y) {
+            return SkinByReads(p, x, y, 40, radius, mean);
+        });
+        for (size_t i = 0; i < dest.size(); i++)
+            changed += dest[i] != pic.px[i];
+    }
+    EXPECT_GT(changed, 20); // the skin branch is reached
 }
 
 } // namespace
