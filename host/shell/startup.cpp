@@ -49,21 +49,26 @@ int StripCommandLineQuotes(char *text)
 
 // ---- the hand-off to a running instance -------------------------------------------------------
 
+bool HandCommandLineTo(HWND running, const char *commandLine)
+{
+    // The text crosses as data: the running instance receives its own copy and answers 1.
+    COPYDATASTRUCT data;
+    data.dwData = kCommandSecondStart;
+    data.cbData = (DWORD)strlen(commandLine) + 1;
+    data.lpData = (void *)commandLine;
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutA(running, WM_COPYDATA, 0, (LPARAM)&data, SMTO_ABORTIFHUNG, 10000, &answer) != 0 &&
+           answer != 0;
+}
+
 bool HandOverToRunningInstance(const char *commandLine)
 {
     HWND running = FindWindowA(kClassImageWindow, NULL);
     if (!running)
         return false;
-    if (commandLine[0]) {
-        // The text crosses as data: the running instance receives its own copy.
-        COPYDATASTRUCT data;
-        data.dwData = kCommandSecondStart;
-        data.cbData = (DWORD)strlen(commandLine) + 1;
-        data.lpData = (void *)commandLine;
-        DWORD_PTR result;
-        SendMessageTimeoutA(running, WM_COPYDATA, 0, (LPARAM)&data, SMTO_ABORTIFHUNG, 10000, &result);
-    }
-    return true;
+    // A window found as its instance quits may be gone before it takes the text: this start then
+    // goes on alone, so that the file it was given is opened after all.
+    return !commandLine[0] || HandCommandLineTo(running, commandLine);
 }
 
 char *TakeHandedOverCommandLine(const COPYDATASTRUCT *data)

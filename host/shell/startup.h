@@ -5,8 +5,10 @@
 
 int OvrinMain(HINSTANCE instance, char *commandLine, int show);
 int StripCommandLineQuotes(char *text);
-// Hands a non-empty command line to a running instance; true when one was found (the caller ends).
+// Hands a non-empty command line to a running instance; true when one was found and took it (the
+// caller ends), or was found with nothing to hand over.
 bool HandOverToRunningInstance(const char *commandLine);
+bool HandCommandLineTo(HWND running, const char *commandLine); // true when the window took the text
 char *TakeHandedOverCommandLine(const COPYDATASTRUCT *data); // a copy in our own memory, or NULL
 int RunMessageLoop();
 

@@ -368,20 +368,6 @@ void LayoutImageWindow(ImageWindow *window)
     UpdateScrollBars(window);
 }
 
-static void SetBar(ImageWindow *window, int bar, int size, int visible, int origin)
-{
-    if (!window->window)
-        return;
-    SCROLLINFO si = {};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMin = 0;
-    si.nMax = bar == SB_HORZ && window->marginX < g_cfg.NoBarFrameSize ? 0 : size;
-    si.nPage = visible > 0 ? (UINT)visible : 0;
-    si.nPos = origin;
-    SetScrollInfo(window->window, bar, &si, TRUE);
-}
-
 void UpdateScrollBars(ImageWindow *window)
 {
     if (!window)
@@ -397,7 +383,7 @@ void UpdateScrollBars(ImageWindow *window)
         }
         if (*origin[axis] > room)
             *origin[axis] = room;
-        SetBar(window, axis == 0 ? SB_HORZ : SB_VERT, size[axis], visible[axis], *origin[axis]);
+        SetViewScrollBar(window, axis == 0 ? SB_HORZ : SB_VERT);
     }
 }
 
@@ -405,7 +391,7 @@ void SetScrollBarsFromView(ImageWindow *window)
 {
     if (!window || !window->display.header)
         return;
-    SetBar(window, SB_HORZ, window->displayWidth, window->visibleColumns, window->display.viewX);
-    SetBar(window, SB_VERT, window->displayHeight, window->visibleRows, window->display.viewY);
+    SetViewScrollBar(window, SB_HORZ);
+    SetViewScrollBar(window, SB_VERT);
     InitWindowFrameMetrics(window);
 }

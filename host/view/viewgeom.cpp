@@ -155,6 +155,29 @@ QZS_DECL(int) QzsSetWindowOrg(ImageWindow *window, int x, int y)
 
 // ---- scrolling ----
 
+// The bar offers the range that scrolling keeps (ClampAxis): the picture's own extent, so that a
+// thumb dragged to either end stays there. A picture that fits the window leaves nothing to scroll
+// and no bar; margins narrower than NoBarFrameSize leave no horizontal one.
+void SetViewScrollBar(ImageWindow *window, int bar)
+{
+    if (!window || !window->window)
+        return;
+    bool horizontal = bar == SB_HORZ;
+    int start = horizontal ? window->contentLeft : window->contentTop;
+    int extent = horizontal ? window->contentWidth : window->contentHeight;
+    int visible = horizontal ? window->visibleColumns : window->visibleRows;
+    SCROLLINFO si = {};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    if (extent > 0 && !(horizontal && window->marginX < g_cfg.NoBarFrameSize)) {
+        si.nMin = start;
+        si.nMax = start + extent - 1;
+    }
+    si.nPage = visible > 0 ? (UINT)visible : 0;
+    si.nPos = horizontal ? window->display.viewX : window->display.viewY;
+    SetScrollInfo(window->window, bar, &si, TRUE);
+}
+
 static void ScrollAxis(ImageWindow *window, int bar, WPARAM wParam, int lineStep)
 {
     bool horizontal = bar == SB_HORZ;
@@ -190,15 +213,7 @@ static void ScrollAxis(ImageWindow *window, int bar, WPARAM wParam, int lineStep
     else
         pos = ClampAxis(pos, window->contentTop, window->contentHeight, v);
     *origin = pos;
-    if (window->window) {
-        SCROLLINFO si = {};
-        si.cbSize = sizeof si;
-        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        si.nMax = D;
-        si.nPage = (UINT)v;
-        si.nPos = pos;
-        SetScrollInfo(window->window, bar, &si, TRUE);
-    }
+    SetViewScrollBar(window, bar);
 }
 
 void ScrollWindowHorizontally(ImageWindow *window, WPARAM wParam, LPARAM)

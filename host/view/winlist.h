@@ -27,5 +27,6 @@ void ApplyZoomChange(ImageWindow *window, int oldZoom);
 void ScrollWindowHorizontally(ImageWindow *window, WPARAM wParam, LPARAM lParam);
 void ScrollWindowVertically(ImageWindow *window, WPARAM wParam, LPARAM lParam);
 void ClampViewOrigin(ImageWindow *window);
+void SetViewScrollBar(ImageWindow *window, int bar); // SB_HORZ or SB_VERT: the range scrolling keeps
 void FitWindowToImage(ImageWindow *window);
 void RestoreIfMinimized(ImageWindow *window);

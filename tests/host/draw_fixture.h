@@ -50,6 +50,7 @@ protected:
         ClampViewOrigin(w);
         MakeWindowCurrent(w);
         ShowWindow(w->window, SW_SHOWNORMAL);
+        UpdateWindow(w->window); // painted whole, as the message loop paints it before the first click
     }
     // The client position that shows image point (x, y) at zoom 1.
     POINT Client(int x, int y) { return POINT{x - w->display.viewX + w->contentLeft, y - w->display.viewY + w->contentTop}; }

@@ -168,21 +168,37 @@ TEST_F(DrawMousePointerTest, ClickTakesThePressedPointAtEachReleaseUntilTheFigur
     EXPECT_EQ(Calls(), "");
 }
 
-TEST_F(DrawMousePointerTest, TheRightButtonTakesBackAClickedPoint)
+// A right click takes back the last clicked point; a quick right double click, whose second press
+// arrives as a double click, takes back two.
+TEST_F(DrawMousePointerTest, TheRightButtonTakesBackClickedPoints)
 {
-    for (int cancelResult : {1, 4}) {
-        SCOPED_TRACE(cancelResult);
+    struct Case {
+        int cancelResult;
+        bool doubleClick;
+    } cases[] = {{1, false}, {4, false}, {1, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cancelResult << (c.doubleClick ? " double click" : ""));
         ResetDrawMachinery(); // the guide starts at (0, 0) again
-        Method(2, 0, "1", cancelResult);
-        PutCursor(10, 10);
-        Send(WM_LBUTTONDOWN, 10, 10, MK_LBUTTON);
-        Send(WM_LBUTTONUP, 10, 10);
+        Method(2, 0, "1", c.cancelResult);
+        for (int at : {10, 20}) {
+            PutCursor(at, at);
+            Send(WM_LBUTTONDOWN, at, at, MK_LBUTTON);
+            Send(WM_LBUTTONUP, at, at);
+        }
+        EXPECT_EQ(Calls(), "G 0 0 0 0 0\nS 10 10 0\nG 10 10 0 0 0\nS 20 20 0\n");
         Send(WM_RBUTTONDOWN, 15, 16, MK_RBUTTON);
         EXPECT_EQ(g_drawState, kDrawClickCancel);
         Send(WM_RBUTTONUP, 15, 16);
-        std::string again = cancelResult == 4 ? "" : "G 15 16 1 0 0\n";
-        EXPECT_EQ(Calls(), "G 0 0 0 0 0\nS 10 10 0\nG 10 10 0 0 2\nG 10 10 0 0 0\nC 15 16\n" + again);
-        if (cancelResult == 4) {
+        std::string again = c.cancelResult == 4 ? "" : "G 15 16 1 0 0\n";
+        std::string calls = "G 20 20 0 0 2\nG 20 20 0 0 0\nC 15 16\n" + again;
+        if (c.doubleClick) {
+            Send(WM_RBUTTONDBLCLK, 15, 16, MK_RBUTTON);
+            EXPECT_EQ(g_drawState, kDrawClickCancel);
+            Send(WM_RBUTTONUP, 15, 16);
+            calls += "G 15 16 0 0 2\nG 15 16 0 0 0\nC 15 16\n" + again;
+        }
+        EXPECT_EQ(Calls(), calls);
+        if (c.cancelResult == 4) {
             // The figure ended: the capture goes, the point list is emptied and the stroke committed.
             EXPECT_EQ(g_drawState, kDrawIdle);
             EXPECT_EQ(GetCapture(), nullptr);
@@ -190,8 +206,10 @@ TEST_F(DrawMousePointerTest, TheRightButtonTakesBackAClickedPoint)
         } else {
             EXPECT_EQ(g_drawState, kDrawInProgress);
             EXPECT_EQ(GetCapture(), w->window);
+            EXPECT_EQ(QzsGetHowManyPoints(), c.doubleClick ? 0 : 1);
             ReleaseCapture();
             SetDrawState(kDrawIdle);
+            QzsInitPoint();
         }
     }
 }

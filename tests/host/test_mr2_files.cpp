@@ -115,6 +115,17 @@ protected:
         EXPECT_EQ(WriteMr2File(path.c_str(), g_lastGroup), kMr2Written);
         return ReadBytes(path);
     }
+    // The lengths the stand-in reader was handed for pictures read from memory since last asked.
+    static std::vector<LONG_PTR> GivenLengths()
+    {
+        typedef int(QZCAPI * TakeProc)(LONG_PTR *, int);
+        TakeProc take = (TakeProc)GetProcAddress(GetModuleHandleA("pngread.spi"), "SrTakeGivenLengths");
+        if (!take)
+            return {-1};
+        LONG_PTR lengths[16];
+        int n = take(lengths, 16);
+        return std::vector<LONG_PTR>(lengths, lengths + n);
+    }
     // The same group's file with the stand-in writer and reader loaded and no image left open.
     Bytes SmallFileToDamage(const std::string &path)
     {
@@ -416,7 +427,8 @@ TEST_F(Mr2Test, DamagedFilesAreRefused)
 // Damaged pictures inside a file that is otherwise whole: a PNG chunk that claims more bytes than
 // its record holds (the reader must stop at the record's end), a broken checksum, an unknown blend
 // on a layer that is then thrown away. Each file is refused with one box, whichever way it is
-// read, and the group opened before it stays as it was.
+// read, and the group opened before it stays as it was. The bound that stops the reader is the
+// length it is handed: the sound file's pictures are handed exactly their records' lengths.
 TEST_F(Mr2Test, DamagedPictureGivesOneBox)
 {
     std::string path = dir.file("small.mr2");
@@ -439,9 +451,18 @@ TEST_F(Mr2Test, DamagedPictureGivesOneBox)
              b[idat(layerPng) + 9] ^= 0x55;
          }},
     };
-    ASSERT_EQ(OpenImageFile(path.c_str(), 1, 0), 1); // what the user had open before
+    // The sound file: each picture, read from memory, is handed exactly its record's length.
+    GivenLengths();
+    EXPECT_EQ(OpenImageFile(path.c_str(), 1, 0), 1);
+    std::vector<LONG_PTR> blocks = {(LONG_PTR)Le32(original, 128 + 20), (LONG_PTR)Le32(original, layer + 20)};
+    EXPECT_EQ(GivenLengths(), blocks);
+    DiscardAllImages();
+
+    // What the user had open before, made here: the cases run whether sound files read or not.
+    CDIB *base = NewImage(3, 2, 0x80102030);
+    ASSERT_EQ(AddImageGroup(base), 1);
     ImageGroup *kept = g_lastGroup;
-    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(CreateLayer(kept, NewImage(2, 1, 0x11223344), -1, 4, 0, 77, 0), nullptr);
     Bytes keptPixels((uint8_t *)kept->base->pixels, (uint8_t *)kept->base->pixels + 3 * 2 * 4);
     const std::vector<std::string> oneBox = {"Can't read MR2 format file"};
     std::string bad = dir.file("bad.mr2");

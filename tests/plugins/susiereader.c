@@ -5,6 +5,7 @@
  *   SR_AS_24   delivers a PNG with alpha as a 24-bit picture (the alpha dropped);
  *   SR_ARCHIVE says it is an archive extractor (version text "00AM");
  *   SR_OMIT_<entry> leaves that entry point out.
+ * SrTakeGivenLengths tells the lengths that reads from memory were given.
  * Pictures are handed back as two movable memory blocks: the header and the bottom-up rows. */
 #include "ovrin/qzreader.h"
 #include "pngstored.h"
@@ -180,6 +181,19 @@ SR_HELPER int MakeDib(const uint8_t *pixels, int w, int h, int channels, HANDLE 
 }
 
 #ifndef SR_OMIT_GetPicture
+/* The length each read from memory was given, in order (the first 16 kept), until taken. */
+static LONG_PTR s_givenLengths[16];
+static int s_givenCount;
+
+QZC_EXPORT(int) SrTakeGivenLengths(LONG_PTR *lengths, int size)
+{
+    int n = s_givenCount < size ? s_givenCount : size;
+    for (int i = 0; i < n; i++)
+        lengths[i] = s_givenLengths[i];
+    s_givenCount = 0;
+    return n;
+}
+
 QZC_EXPORT(int) GetPicture(const char *source, LONG_PTR offsetOrLength, unsigned int flag, HANDLE *info,
                            HANDLE *bits, SusieProgressProc progress, LONG_PTR data)
 {
@@ -192,6 +206,8 @@ QZC_EXPORT(int) GetPicture(const char *source, LONG_PTR offsetOrLength, unsigned
             return kFileError;
         bytes = file;
     } else {
+        if (s_givenCount < 16)
+            s_givenLengths[s_givenCount++] = offsetOrLength;
         if (offsetOrLength <= 0)
             return kBroken; /* no bound, no read */
         bytes = (const uint8_t *)source;

@@ -47,6 +47,83 @@ TEST_F(StartupTest, HandedOverTextIsCopiedAndBounded)
     EXPECT_EQ(TakeHandedOverCommandLine(nullptr), nullptr);
 }
 
+namespace {
+
+// A running instance as a second start finds it: a window of another thread that takes the text as
+// the program's windows do, or one that answers without taking it, or one that ends with its thread
+// when the text arrives, as an instance that is quitting.
+enum class Receiver { Takes, Refuses, Quits };
+
+struct ReceiverThread {
+    Receiver how;
+    HWND window = NULL;
+    std::string taken;
+    HANDLE ready = CreateEventA(NULL, TRUE, FALSE, NULL);
+};
+
+LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ReceiverThread *r = (ReceiverThread *)GetWindowLongPtrA(hwnd, GWLP_USERDATA);
+    if (message != WM_COPYDATA || !r)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (r->how == Receiver::Quits) {
+        DestroyWindow(hwnd);
+        ExitThread(0);
+    }
+    if (r->how == Receiver::Refuses)
+        return 0;
+    char *text = TakeHandedOverCommandLine((const COPYDATASTRUCT *)lParam);
+    r->taken = text ? text : "";
+    free(text);
+    return 1;
+}
+
+DWORD WINAPI ReceiverMain(void *param)
+{
+    ReceiverThread *r = (ReceiverThread *)param;
+    r->window = CreateWindowExA(0, "StartupTestReceiver", "", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    SetWindowLongPtrA(r->window, GWLP_USERDATA, (LONG_PTR)r);
+    SetEvent(r->ready);
+    MSG msg;
+    while (GetMessageA(&msg, NULL, 0, 0) > 0)
+        DispatchMessageA(&msg);
+    return 0;
+}
+
+} // namespace
+
+// The hand-off succeeds only when the running instance took the text; otherwise the second start
+// goes on as the only instance and opens the file itself.
+TEST_F(StartupTest, HandOffCountsOnlyWhenTheRunningInstanceTookTheText)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ReceiverProc;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "StartupTestReceiver";
+    RegisterClassA(&wc);
+    struct Case {
+        Receiver how;
+        bool handed;
+    } cases[] = {{Receiver::Takes, true}, {Receiver::Refuses, false}, {Receiver::Quits, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE((int)c.how);
+        ReceiverThread r;
+        r.how = c.how;
+        HANDLE thread = CreateThread(NULL, 0, ReceiverMain, &r, 0, NULL);
+        ASSERT_EQ(WaitForSingleObject(r.ready, 10000), WAIT_OBJECT_0);
+        EXPECT_EQ(HandCommandLineTo(r.window, "C:\\pics\\a.bmp"), c.handed);
+        EXPECT_EQ(r.taken, c.handed ? "C:\\pics\\a.bmp" : "");
+        PostMessageA(r.window, WM_QUIT, 0, 0);
+        WaitForSingleObject(thread, 10000);
+        CloseHandle(thread);
+        CloseHandle(r.ready);
+    }
+    // A window found that is gone before the text is sent.
+    HWND gone = CreateWindowExA(0, "StartupTestReceiver", "", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    DestroyWindow(gone);
+    EXPECT_FALSE(HandCommandLineTo(gone, "a.bmp"));
+}
+
 TEST_F(StartupTest, SecondStartCommandsTakeOnlyTextsHandedOver)
 {
     // A command 32690 whose lParam is not a handed-over text is ignored, not freed.

@@ -219,13 +219,16 @@ TEST_F(WindowListTest, HorizontalBarHasNoRangeWithNarrowMargins)
         ASSERT_EQ(BuildWindowDisplay(w, g_lastGroup, false), 1);
         QzsSetWindowZoom(w, 1, 0, 0, 0);
         LayoutImageWindow(w);
+        // A bar that has one reaches over the picture, from its first column or row to its last.
         SCROLLINFO si = {};
         si.cbSize = sizeof si;
         si.fMask = SIF_RANGE;
         GetScrollInfo(w->window, SB_HORZ, &si);
-        EXPECT_EQ(si.nMax, margin < 16 ? 0 : 400 + 2 * margin) << margin;
+        EXPECT_EQ(si.nMin, margin < 16 ? 0 : margin) << margin;
+        EXPECT_EQ(si.nMax, margin < 16 ? 0 : margin + 400 - 1) << margin;
         GetScrollInfo(w->window, SB_VERT, &si);
-        EXPECT_EQ(si.nMax, 300 + 2 * margin) << margin;
+        EXPECT_EQ(si.nMin, margin) << margin;
+        EXPECT_EQ(si.nMax, margin + 300 - 1) << margin;
     }
 }
 

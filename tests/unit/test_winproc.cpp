@@ -429,6 +429,68 @@ TEST_F(WindowProcTest, ArrowKeysScrollOnlyOverThePicture)
     ClearKeyTables();
 }
 
+// The scroll bars as the window shows them offer what scrolling keeps: a thumb that reaches from
+// the picture's first column to where its last one meets the window's edge, and stays wherever
+// it is dragged to; an axis on which the picture fits has no bar.
+TEST_F(WindowProcTest, ScrollBarsOfferWhatScrollingKeeps)
+{
+    struct Case {
+        int width, height, zoom, clientW, clientH;
+    } cases[] = {{300, 200, 1, 200, 150}, {300, 50, 1, 200, 150}, {40, 30, 8, 80, 200}, {600, 400, -2, 200, 150},
+                 {50, 300, 2, 200, 150}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at zoom " << c.zoom);
+        ImageGroup *g = NewGroup(c.width, c.height);
+        ImageWindow *w = CreateImageWindow(0, 0, 260, 200);
+        ShowWindow(w->window, SW_SHOWNOACTIVATE);
+        Show(w, g);
+        QzsSetWindowZoom(w, c.zoom, 0, 0, 0);
+        QzsAdjustClientRegion(w->window, c.clientW, c.clientH);
+        LayoutImageWindow(w);
+        ClampViewOrigin(w);
+        RECT client;
+        GetClientRect(w->window, &client);
+        for (int bar : {SB_HORZ, SB_VERT}) {
+            bool horizontal = bar == SB_HORZ;
+            SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+            // The picture at o, c long, v display units shown.
+            int o = horizontal ? w->marginX : w->marginY, picture = horizontal ? c.width : c.height;
+            int clientSize = horizontal ? client.right : client.bottom;
+            int v = c.zoom >= 1 ? (clientSize + c.zoom - 1) / c.zoom : clientSize * -c.zoom;
+            int &origin = horizontal ? w->display.viewX : w->display.viewY;
+            UINT message = horizontal ? WM_HSCROLL : WM_VSCROLL;
+            SCROLLBARINFO shown = {};
+            shown.cbSize = sizeof shown;
+            ASSERT_TRUE(GetScrollBarInfo(w->window, horizontal ? OBJID_HSCROLL : OBJID_VSCROLL, &shown));
+            if (picture <= v) {
+                EXPECT_TRUE(shown.rgstate[0] & STATE_SYSTEM_INVISIBLE) << picture << " of " << v << " shown";
+                continue;
+            }
+            EXPECT_FALSE(shown.rgstate[0] & STATE_SYSTEM_INVISIBLE);
+            SCROLLINFO si = {};
+            si.cbSize = sizeof si;
+            si.fMask = SIF_ALL;
+            ASSERT_TRUE(GetScrollInfo(w->window, bar, &si));
+            int first = si.nMin, last = si.nMax - (int)si.nPage + 1; // the thumb's two ends
+            EXPECT_EQ(first, o);
+            EXPECT_EQ(last, o + picture - v);
+            EXPECT_EQ(si.nPos, origin);
+            // Dragged to either end, as the bar reports it, the view and the thumb stay there.
+            struct Drag {
+                int request, to;
+            } drags[] = {{SB_THUMBTRACK, last}, {SB_THUMBPOSITION, last}, {SB_THUMBTRACK, first},
+                         {SB_THUMBPOSITION, first}};
+            for (const Drag &d : drags) {
+                SendMessageA(w->window, message, MAKEWPARAM(d.request, d.to), 0);
+                EXPECT_EQ(origin, d.to) << d.request;
+                ASSERT_TRUE(GetScrollInfo(w->window, bar, &si));
+                EXPECT_EQ(si.nPos, d.to) << d.request;
+            }
+        }
+        DiscardAllImages();
+    }
+}
+
 TEST_F(WindowProcTest, GridLinesFallOnTheLastColumnOfTheirPixel)
 {
     BITMAPINFO bi = {};
