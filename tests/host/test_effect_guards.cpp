@@ -297,6 +297,32 @@ protected:
             DestroyWindow(d);
         EffectModuleTest::TearDown();
     }
+
+    struct EffectCase {
+        const char *name, *file, *panel;
+    };
+    // Each effect chosen in the tree and applied with its panel's values: it changes the picture,
+    // the dialog stays for the next one, and one undo step, the only one, takes it back.
+    void ApplyEachThenUndo(HWND dialog, const std::vector<EffectCase> &cases)
+    {
+        HWND tree = GetDlgItem(dialog, 3006);
+        auto pixels = [&] { return std::vector<uint32_t>((uint32_t *)base->pixels, (uint32_t *)base->pixels + kW * kH); };
+        const std::vector<uint32_t> original = pixels();
+        for (const EffectCase &c : cases) {
+            WriteFileText(std::string(g_cfg.Effect_dir) + "\\" + c.file + ".ppd", std::string("150 100\n") + c.panel);
+            int row = FindEffectByName(c.name);
+            ASSERT_GE(row, 0) << c.name;
+            SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)g_effectPlugins[row].treeItem);
+            ASSERT_EQ(GetSelectedEffect(dialog), row);
+            SendMessageA(dialog, WM_COMMAND, kApplyButton, 0);
+            ASSERT_EQ(GetEffectDialog(), dialog) << c.name << ": the dialog stays for the next one";
+            EXPECT_NE(pixels(), original) << c.name << " changed nothing";
+            EXPECT_EQ(base->modified, 1) << c.name;
+            EXPECT_EQ(UndoImage(w), 0) << c.name;
+            EXPECT_EQ(pixels(), original) << c.name;
+            EXPECT_NE(UndoImage(w), 0) << c.name;
+        }
+    }
 };
 
 TEST_F(EffectDialogAllTest, EveryEffectSitsInTheShippedTreeAndAppliesFromTheDialog)
@@ -319,9 +345,7 @@ TEST_F(EffectDialogAllTest, EveryEffectSitsInTheShippedTreeAndAppliesFromTheDial
     }
     CheckDlgButton(dialog, kContinueBox, BST_CHECKED);
 
-    struct Case {
-        const char *name, *file, *panel;
-    } cases[] = {
+    const std::vector<EffectCase> cases = {
         {"Fxhaze Operater R", "fxhaze", ""},
         {"Fxalbaration", "fxalba", "TestNumber 10 10 t 20\nTestNumber 10 30 e 150\n"},
         {"Wide Operater", "edge", "TestNumber 10 10 r 2\n"},
@@ -336,23 +360,7 @@ TEST_F(EffectDialogAllTest, EveryEffectSitsInTheShippedTreeAndAppliesFromTheDial
         {"Texture", "fxelma", "TestNumber 10 10 r 3\nTestNumber 10 30 d 200\nTestNumber 10 50 e 2\n"
                               "TestNumber 10 70 n 140\n"},
     };
-    auto pixels = [&] { return std::vector<uint32_t>((uint32_t *)base->pixels, (uint32_t *)base->pixels + kW * kH); };
-    const std::vector<uint32_t> original = pixels();
-    for (const Case &c : cases) {
-        WriteFileText(std::string(g_cfg.Effect_dir) + "\\" + c.file + ".ppd", std::string("150 100\n") + c.panel);
-        int row = FindEffectByName(c.name);
-        ASSERT_GE(row, 0) << c.name;
-        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)g_effectPlugins[row].treeItem);
-        ASSERT_EQ(GetSelectedEffect(dialog), row);
-        SendMessageA(dialog, WM_COMMAND, kApplyButton, 0);
-        ASSERT_EQ(GetEffectDialog(), dialog) << c.name << ": the dialog stays for the next one";
-        EXPECT_NE(pixels(), original) << c.name << " changed nothing";
-        EXPECT_EQ(base->modified, 1) << c.name;
-        // One undo step takes the whole effect back, and it was the only one.
-        EXPECT_EQ(UndoImage(w), 0) << c.name;
-        EXPECT_EQ(pixels(), original) << c.name;
-        EXPECT_NE(UndoImage(w), 0) << c.name;
-    }
+    ApplyEachThenUndo(dialog, cases);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -365,29 +373,14 @@ TEST_F(EffectDialogAllTest, WideRadiiApplyFromTheDialog)
     CreateEffectDialog(nullptr);
     HWND dialog = GetEffectDialog();
     ASSERT_NE(dialog, nullptr);
-    HWND tree = GetDlgItem(dialog, 3006);
     CheckDlgButton(dialog, kContinueBox, BST_CHECKED);
-    struct Case {
-        const char *name, *file, *panel;
-    } cases[] = {
+    const std::vector<EffectCase> cases = {
         {"Round Soften", "fxgale", "TestNumber 10 10 r 10000\n"},
         {"SkinColor", "fxfern", "TestNumber 10 10 g 80\nTestNumber 10 30 r 10000\n"},
         {"Texture", "fxelma", "TestNumber 10 10 r 10000\nTestNumber 10 30 d 0\nTestNumber 10 50 e 2\n"
                               "TestNumber 10 70 n 140\n"},
     };
-    auto pixels = [&] { return std::vector<uint32_t>((uint32_t *)base->pixels, (uint32_t *)base->pixels + kW * kH); };
-    const std::vector<uint32_t> original = pixels();
-    for (const Case &c : cases) {
-        WriteFileText(std::string(g_cfg.Effect_dir) + "\\" + c.file + ".ppd", std::string("150 100\n") + c.panel);
-        int row = FindEffectByName(c.name);
-        ASSERT_GE(row, 0) << c.name;
-        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)g_effectPlugins[row].treeItem);
-        SendMessageA(dialog, WM_COMMAND, kApplyButton, 0);
-        EXPECT_NE(pixels(), original) << c.name << " changed nothing";
-        EXPECT_EQ(UndoImage(w), 0) << c.name;
-        EXPECT_EQ(pixels(), original) << c.name;
-        EXPECT_NE(UndoImage(w), 0) << c.name;
-    }
+    ApplyEachThenUndo(dialog, cases);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 

@@ -127,7 +127,7 @@ TEST_F(SoftenEffectTest, AnyRadiusGivesTheFormulaExactly)
         MakePicture(c.w, c.h, [](int x, int y) {
             uint32_t n = (uint32_t)(x * 73856093 ^ y * 19349663) * 2654435761u;
             int a = (x + y) % 4 == 0 ? 0 : (int)(n >> 24 | 1);
-            return Argb(a, (int)(n & 255), (int)(n >> 8 & 255), 30 * x + 7 * y & 255);
+            return Argb(a, (int)(n & 255), (int)(n >> 8 & 255), (30 * x + 7 * y) & 255);
         });
         std::vector<uint8_t> inRegion((size_t)c.w * c.h, 0);
         if (c.region) {
@@ -157,6 +157,27 @@ TEST_F(SoftenEffectTest, AnyRadiusGivesTheFormulaExactly)
     }
 }
 
+// Skin colour's weight from hue and saturation.
+int SkinWeight(int h, int s)
+{
+    double hh = h > 2800 ? h - 3060 : h, d = fabs(145 - hh);
+    int wh = d < 145 ? 255 : d > 205 ? 0 : (int)(255 - (d - 145) * 255 / 60);
+    int ws = s > 70 ? 255 : 128 - (127 * s - 8890) / 40;
+    return wh * ws / 255;
+}
+
+// The pixel blended towards its neighbours' mean by the weight w, then brightened by the gain.
+Out SkinBlend(uint32_t own, int w, const long long mean[3], int gain)
+{
+    int c1[3], h, s, v, red, green, blue;
+    for (int k = 0; k < 3; k++)
+        c1[k] = Clamp((w * mean[k] + (255 - w) * (long long)Channel(own, k)) / 255, 0, 255);
+    QzsRGBtoHSV(c1[2], c1[1], c1[0], &h, &s, &v);
+    v = Clamp(v + (long long)w * gain / 255, 0, 511);
+    QzsHSVtoRGB(h, s, v, &red, &green, &blue);
+    return Out{true, Argb(A(own), red, green, blue)};
+}
+
 // Skin colour, worked from its weights; the host's HSV conversion is the one the module is given.
 Out SkinReference(const Picture &p, const Rect &r, int x, int y, int gain, int radius, long long mean)
 {
@@ -165,10 +186,7 @@ Out SkinReference(const Picture &p, const Rect &r, int x, int y, int gain, int r
     QzsRGBtoHSV(red, green, blue, &h, &s, &v);
     if (v <= mean)
         return Out{true, own};
-    double hh = h > 2800 ? h - 3060 : h, d = fabs(145 - hh);
-    int wh = d < 145 ? 255 : d > 205 ? 0 : (int)(255 - (d - 145) * 255 / 60);
-    int ws = s > 70 ? 255 : 128 - (127 * s - 8890) / 40;
-    int w = wh * ws / 255;
+    int w = SkinWeight(h, s);
     if (!w)
         return Out{true, own};
     long long sum[3] = {}, n = 0;
@@ -181,15 +199,10 @@ Out SkinReference(const Picture &p, const Rect &r, int x, int y, int gain, int r
                 n++;
             }
         }
-    int c1[3];
-    for (int k = 0; k < 3; k++) {
-        long long m = n ? sum[k] / n : Channel(own, k);
-        c1[k] = Clamp((w * m + (255 - w) * (long long)Channel(own, k)) / 255, 0, 255);
-    }
-    QzsRGBtoHSV(c1[2], c1[1], c1[0], &h, &s, &v);
-    v = Clamp(v + (long long)w * gain / 255, 0, 511);
-    QzsHSVtoRGB(h, s, v, &red, &green, &blue);
-    return Out{true, Argb(A(own), red, green, blue)};
+    long long nearby[3];
+    for (int k = 0; k < 3; k++)
+        nearby[k] = n ? sum[k] / n : Channel(own, k);
+    return SkinBlend(own, w, nearby, gain);
 }
 
 TEST_F(SoftenEffectTest, SkinColourSmoothsAndBrightensOnlySkinAboveTheMean)
@@ -253,10 +266,7 @@ Out SkinByReads(const Picture &p, int x, int y, int gain, long long radius, long
     QzsRGBtoHSV(red, green, blue, &h, &s, &v);
     if (v <= mean)
         return Out{true, own};
-    double hh = h > 2800 ? h - 3060 : h, d = fabs(145 - hh);
-    int wh = d < 145 ? 255 : d > 205 ? 0 : (int)(255 - (d - 145) * 255 / 60);
-    int ws = s > 70 ? 255 : 128 - (127 * s - 8890) / 40;
-    int w = wh * ws / 255;
+    int w = SkinWeight(h, s);
     if (!w)
         return Out{true, own};
     uint64_t sum[3] = {}, n = 0; // radii up to 10^7 keep 255 (2 r + 1)^2 within 64 bits
@@ -270,15 +280,10 @@ Out SkinByReads(const Picture &p, int x, int y, int gain, long long radius, long
                 n += times;
             }
         }
-    int c1[3];
-    for (int k = 0; k < 3; k++) {
-        long long m = n ? (long long)(sum[k] / n) : Channel(own, k);
-        c1[k] = Clamp((w * m + (255 - w) * (long long)Channel(own, k)) / 255, 0, 255);
-    }
-    QzsRGBtoHSV(c1[2], c1[1], c1[0], &h, &s, &v);
-    v = Clamp(v + (long long)w * gain / 255, 0, 511);
-    QzsHSVtoRGB(h, s, v, &red, &green, &blue);
-    return Out{true, Argb(A(own), red, green, blue)};
+    long long nearby[3];
+    for (int k = 0; k < 3; k++)
+        nearby[k] = n ? (long long)(sum[k] / n) : Channel(own, k);
+    return SkinBlend(own, w, nearby, gain);
 }
 
 // Squares of neighbours far wider than the picture: each pixel is its formula's exactly (the
@@ -301,11 +306,13 @@ TEST_F(SoftenEffectTest, SkinColourOfAnyRadiusGivesTheFormulaExactly)
         for (uint32_t px : pic.px)
             sum += Luma(px);
         long long mean = sum / (long long)pic.px.size(), radius = atoll(c.radius);
-        if (radius == 300) // the counted form is the walked one
+        if (radius == 300) { // the counted form is the walked one
             for (int y = 0; y < c.h; y++)
-                for (int x = 0; x < c.w; x++)
+                for (int x = 0; x < c.w; x++) {
                     ASSERT_EQ(SkinByReads(pic, x, y, 40, radius, mean).colour,
                               SkinReference(pic, rect, x, y, 40, (int)radius, mean).colour);
+                }
+        }
         Params({"40", c.radius});
         std::vector<uint32_t> dest;
         ASSERT_EQ(Run("SkinColor", rect, &dest), 1) << c.radius;
