@@ -14,6 +14,7 @@ protected:
     {
         MakePicture(w, h, [](int x, int y) { return Argb(100 + 7 * x % 150, 12 * y % 256, 15 * x % 256, (x * y * 37) & 255); });
     }
+    void ExpectTexture(Rect rect, int r, int density, int minSloped);
 };
 
 TEST_F(DisplaceEffectTest, WaveShiftsRowsOrColumnsAlongASine)
@@ -161,16 +162,15 @@ std::vector<int> TextureMap(int w, int h, int r, int density)
     return map;
 }
 
-// Bumps of any radius: radius 130 on a map much smaller than one bump, which wraps round it many
-// times; a ratio of 1 shifts nothing, so the picture is shaded by the map's slopes.
-TEST_F(DisplaceEffectTest, TextureBumpsOfAWideRadius)
+// The texture over rect, against the map made as the module makes it on its first run after
+// loading: a ratio of 1 shifts nothing, so the picture is shaded by the map's slopes.
+void DisplaceEffectTest::ExpectTexture(Rect rect, int r, int density, int minSloped)
 {
-    MakeRamps(16, 12);
-    Rect rect{2, 1, 13, 10};
-    const int w = 12, h = 10, r = 130, density = 4000, e = 3;
+    const int w = rect.right - rect.left + 1, h = rect.bottom - rect.top + 1, e = 3;
     std::vector<int> map = TextureMap(w, h, r, density);
     auto m = [&](int x, int y) { return map[(size_t)((y % h + h) % h) * w + (x % w + w) % w]; };
-    Params({"130", "4000", "3", "100"});
+    std::string radius = std::to_string(r), dense = std::to_string(density);
+    Params({radius.c_str(), dense.c_str(), "3", "100"});
     std::vector<uint32_t> dest;
     ASSERT_EQ(Run("Texture", rect, &dest), 1);
     int sloped = 0;
@@ -181,7 +181,15 @@ TEST_F(DisplaceEffectTest, TextureBumpsOfAWideRadius)
         sloped += gx != 0 || gy != 0;
         return Out{true, Refracted(p, x, y, gx, gy, 16.0, 16.0, m(lx, ly) / 16.0, 1.0)};
     });
-    EXPECT_GT(sloped, 60);
+    EXPECT_GT(sloped, minSloped);
+}
+
+// Bumps of any radius: radius 130 on a map much smaller than one bump, which wraps round it many
+// times.
+TEST_F(DisplaceEffectTest, TextureBumpsOfAWideRadius)
+{
+    MakeRamps(16, 12);
+    ExpectTexture(Rect{2, 1, 13, 10}, 130, 4000, 60);
 }
 
 // Bumps of radius 2000 on a map of 60 x 40: each dome wraps round the map dozens of times across
@@ -189,22 +197,7 @@ TEST_F(DisplaceEffectTest, TextureBumpsOfAWideRadius)
 TEST_F(DisplaceEffectTest, TextureBumpsFarWiderThanTheMap)
 {
     MakeRamps(60, 40);
-    Rect rect{0, 0, 59, 39};
-    const int w = 60, h = 40, r = 2000, density = 60, e = 3;
-    std::vector<int> map = TextureMap(w, h, r, density);
-    auto m = [&](int x, int y) { return map[(size_t)((y % h + h) % h) * w + (x % w + w) % w]; };
-    Params({"2000", "60", "3", "100"});
-    std::vector<uint32_t> dest;
-    ASSERT_EQ(Run("Texture", rect, &dest), 1);
-    int sloped = 0;
-    ExpectPixels("texture", rect, dest, [&](const Picture &p, const Rect &rr, int x, int y) {
-        int lx = x - rr.left, ly = y - rr.top;
-        double gx = -(double)(m(lx + e, ly) - m(lx - e, ly)) / (2 * e);
-        double gy = -(double)(m(lx, ly + e) - m(lx, ly - e)) / (2 * e);
-        sloped += gx != 0 || gy != 0;
-        return Out{true, Refracted(p, x, y, gx, gy, 16.0, 16.0, m(lx, ly) / 16.0, 1.0)};
-    });
-    EXPECT_GT(sloped, 1000);
+    ExpectTexture(Rect{0, 0, 59, 39}, 2000, 60, 1000);
 }
 
 // A map cell that would pass the int range: one cell, so a bump of radius 1500 piles its whole
