@@ -17,6 +17,39 @@ int Cone(int r, int dx, int dy)
     return w > 0 ? w : 0;
 }
 
+// The weights' sum, SW.
+long long ConeTotal(int r)
+{
+    long long total = 0;
+    for (int dy = -r; dy <= r; dy++)
+        for (int dx = -r; dx <= r; dx++)
+            total += Cone(r, dx, dy);
+    return total;
+}
+
+// The formula read directly: every sample of the window, clamped onto the picture, weighed by the
+// cone and its opacity.
+Out SoftenReference(const Picture &p, int x, int y, int r, long long total)
+{
+    long long s[3] = {}, sa = 0;
+    for (int dy = -r; dy <= r; dy++)
+        for (int dx = -r; dx <= r; dx++) {
+            int w = Cone(r, dx, dy);
+            if (!w)
+                continue;
+            uint32_t c = p.At(x + dx, y + dy);
+            long long aw = (long long)A(c) * w;
+            for (int k = 0; k < 3; k++)
+                s[k] += Channel(c, k) * aw;
+            sa += aw;
+        }
+    uint32_t own = p.At(x, y);
+    int a = (int)(sa / total);
+    if (!sa)
+        return Out{true, Argb(a, R(own), G(own), B(own))};
+    return Out{true, Argb(a, (int)(s[2] / sa), (int)(s[1] / sa), (int)(s[0] / sa))};
+}
+
 TEST_F(SoftenEffectTest, ConeWeightsWorkedByHand)
 {
     // One white pixel on opaque black: each result is 255 x weight / 136, the weights of radius 2
@@ -48,26 +81,9 @@ TEST_F(SoftenEffectTest, SoftenIsAnOpacityWeightedMean)
         Params({text});
         std::vector<uint32_t> dest;
         ASSERT_EQ(Run("Round Soften", rect, &dest), 1);
-        long long total = 0;
-        for (int dy = -r; dy <= r; dy++)
-            for (int dx = -r; dx <= r; dx++)
-                total += Cone(r, dx, dy);
-        ExpectPixels(text, rect, dest, [&](const Picture &p, const Rect &, int x, int y) {
-            long long s[3] = {}, sa = 0;
-            for (int dy = -r; dy <= r; dy++)
-                for (int dx = -r; dx <= r; dx++) {
-                    uint32_t c = p.At(x + dx, y + dy);
-                    long long aw = (long long)A(c) * Cone(r, dx, dy);
-                    for (int k = 0; k < 3; k++)
-                        s[k] += Channel(c, k) * aw;
-                    sa += aw;
-                }
-            uint32_t own = p.At(x, y);
-            int a = (int)(sa / total);
-            if (!sa)
-                return Out{true, Argb(a, R(own), G(own), B(own))};
-            return Out{true, Argb(a, (int)(s[2] / sa), (int)(s[1] / sa), (int)(s[0] / sa))};
-        });
+        long long total = ConeTotal(r);
+        ExpectPixels(text, rect, dest,
+                     [&](const Picture &p, const Rect &, int x, int y) { return SoftenReference(p, x, y, r, total); });
     }
     // A window that is clear all over keeps the pixel's own colour, with no opacity.
     MakePicture(7, 7, [](int x, int y) { return (uint32_t)(x * 30) << 16 | (uint32_t)(y * 30); });
@@ -77,37 +93,6 @@ TEST_F(SoftenEffectTest, SoftenIsAnOpacityWeightedMean)
     EXPECT_EQ(dest, pic.px);
 }
 
-// The formula read directly: every sample of the window, clamped onto the picture, weighed by the
-// cone and its opacity.
-Out SoftenReference(const Picture &p, int x, int y, int r, long long total)
-{
-    long long s[3] = {}, sa = 0;
-    for (int dy = -r; dy <= r; dy++)
-        for (int dx = -r; dx <= r; dx++) {
-            int w = Cone(r, dx, dy);
-            if (!w)
-                continue;
-            uint32_t c = p.At(x + dx, y + dy);
-            long long aw = (long long)A(c) * w;
-            for (int k = 0; k < 3; k++)
-                s[k] += Channel(c, k) * aw;
-            sa += aw;
-        }
-    uint32_t own = p.At(x, y);
-    int a = (int)(sa / total);
-    if (!sa)
-        return Out{true, Argb(a, R(own), G(own), B(own))};
-    return Out{true, Argb(a, (int)(s[2] / sa), (int)(s[1] / sa), (int)(s[0] / sa))};
-}
-
-long long ConeTotal(int r)
-{
-    long long total = 0;
-    for (int dy = -r; dy <= r; dy++)
-        for (int dx = -r; dx <= r; dx++)
-            total += Cone(r, dx, dy);
-    return total;
-}
 
 // Windows far wider than the picture, on pictures of one row or column, rectangles reaching past
 // the picture and a region: each written pixel is the formula's, exactly.
