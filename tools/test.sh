@@ -54,32 +54,35 @@ check_whole() {
 }
 
 # Whatever Wine servers and displays the tests started end with the run. Every one of them carries
-# its prefix, inside the tree, in its environment: what still runs a few seconds after the stop is
-# named, and the stage fails.
+# its state's prefix in its environment: what still runs a few seconds after the stop is named, and
+# the stage fails. The prefix of tools/run.sh (wine-user) is the user's, never the tests'.
 stop_wine() {
   local tree=$PWD/build/x86_64 state left i
+  local -A ours=()
   for state in "$tree"/wine "$tree"/wine-* "$tree"/e2e-state/*; do
-    [ -d "$state" ] && cmake/wine-run.sh --stop "$state"
+    [ -d "$state" ] && [ "$state" != "$tree/wine-user" ] || continue
+    cmake/wine-run.sh --stop "$state"
+    ours[$state/prefix]=1
   done
   for i in 1 2 3 4 5 6 7 8 9 10; do # a display just told to end may take a moment
     left=$(still_running "$tree/")
     [ -z "$left" ] && return 0
     sleep 0.5
   done
-  echo "still running after the stop (their Wine prefix lies in $tree):"
+  echo "still running after the stop:"
   echo "$left"
   return 1
 }
-still_running() { # <directory>: our processes, zombies aside, whose WINEPREFIX lies in it
+still_running() { # <tree>/: processes, zombies aside, whose WINEPREFIX is one of ours (stop_wine)
   local env dir prefix stat
   for env in $(grep -lzF "WINEPREFIX=$1" /proc/[0-9]*/environ 2>/dev/null); do
     dir=${env%/environ}
     prefix=$(tr '\0' '\n' <"$env" 2>/dev/null | sed -n 's/^WINEPREFIX=//p')
+    [ -n "$prefix" ] && [ -n "${ours[$prefix]:-}" ] || continue
     stat=$(cat "$dir/stat" 2>/dev/null) || continue
     stat=${stat##*) }
-    case $prefix in "$1"*) [ "${stat%% *}" = Z ] ||
-      echo "  ${dir#/proc/} $(tr '\0' ' ' <"$dir/cmdline" 2>/dev/null | sed 's/ *$//') (WINEPREFIX=$prefix)" ;;
-    esac
+    [ "${stat%% *}" = Z ] ||
+      echo "  ${dir#/proc/} $(tr '\0' ' ' <"$dir/cmdline" 2>/dev/null | sed 's/ *$//') (WINEPREFIX=$prefix)"
   done
   return 0
 }
