@@ -16,10 +16,14 @@ cd "$(dirname "$0")/.."
 build=${1:-build/x86_64}
 size=4096 runs=${RUNS:-5}
 work=$(mktemp -d /tmp/ovrin-compare.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# A Wine state of its own (prefix linked from the tests' template, display, server), stopped at
+# the end: the tests' state and its server are left alone.
+state=$(mkdir -p "$build" && cd "$build" && pwd)/wine-bench
+trap 'cmake/wine-run.sh --stop "$state"; rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM HUP
 python=/usr/bin/python3
 peers=bench/peers.py
-wine() { cmake/wine-run.sh "$build/wine" "$@"; }
+wine() { OVRIN_WINE_TEMPLATE="${state%/*}/wine-template" cmake/wine-run.sh "$state" "$@"; }
 bench=$build/bench
 
 # A 24-bit picture of noise, the same file for every reader.

@@ -15,12 +15,14 @@ WINESERVER=/usr/lib/wine/wineserver
 
 if [ "$1" = --stop ]; then
   [ -d "$2" ] || exit 0
-  WINEPREFIX="$2/prefix" $WINESERVER -k >/dev/null 2>&1
-  WINEPREFIX="$2/prefix" $WINESERVER -w >/dev/null 2>&1
+  # wineserver refuses a relative prefix, and would leave the state's server running.
+  stop=$(cd "$2" && pwd) || exit 1
+  WINEPREFIX="$stop/prefix" $WINESERVER -k >/dev/null 2>&1
+  WINEPREFIX="$stop/prefix" $WINESERVER -w >/dev/null 2>&1
   # Only the server started for this state: its pid is noted with its start time (pids come back).
-  read -r pid started 2>/dev/null <"$2/xvfb.pid" &&
+  read -r pid started 2>/dev/null <"$stop/xvfb.pid" &&
     [ "$(awk '{print $22}' "/proc/$pid/stat" 2>/dev/null)" = "$started" ] && kill "$pid"
-  rm -f "$2/xvfb.pid" "$2/display" "$2/server"
+  rm -f "$stop/xvfb.pid" "$stop/display" "$stop/server"
   exit 0
 fi
 

@@ -2,12 +2,13 @@
 # Installs what is missing, checks the host's layers, builds both targets (each link checks its export table) and runs
 # every test under 64-bit Wine and Xvfb: each test in its own process and, beside them, each test program whole in
 # shuffled order.
-# Prints how long each stage took. OVRIN_TEST_SEED fixes the shuffle (the seed is printed).
+# Prints how long each stage took. OVRIN_TEST_SEED fixes the shuffle (the seed is printed). However it
+# ends, it stops the Wine servers and displays of the tree's tests, and names (and fails on) any
+# process of theirs still running.
 set -eu
 cd "$(dirname "$0")/.."
 
 stage_times=""
-trap '[ -z "$stage_times" ] || printf "\nstage times:\n%b" "$stage_times"' EXIT
 stage() { # <name> <command> [args...]: runs one stage and notes how long it took
   local name=$1 start=$SECONDS rc=0
   shift
@@ -52,11 +53,36 @@ check_whole() {
   return $rc
 }
 
-# Whatever Wine servers and displays the tests started end with the run.
+# Whatever Wine servers and displays the tests started end with the run. Every one of them carries
+# its state's prefix in its environment: what still runs a few seconds after the stop is named, and
+# the stage fails. The prefix of tools/run.sh (wine-user) is the user's, never the tests'.
 stop_wine() {
-  local state
-  for state in build/x86_64/wine build/x86_64/wine-* build/x86_64/e2e-state/*; do
-    [ -d "$state" ] && cmake/wine-run.sh --stop "$state"
+  local tree=$PWD/build/x86_64 state left i
+  local -A ours=()
+  for state in "$tree"/wine "$tree"/wine-* "$tree"/e2e-state/*; do
+    [ -d "$state" ] && [ "$state" != "$tree/wine-user" ] || continue
+    cmake/wine-run.sh --stop "$state"
+    ours[$state/prefix]=1
+  done
+  for i in 1 2 3 4 5 6 7 8 9 10; do # a display just told to end may take a moment
+    left=$(still_running "$tree/")
+    [ -z "$left" ] && return 0
+    sleep 0.5
+  done
+  echo "still running after the stop:"
+  echo "$left"
+  return 1
+}
+still_running() { # <tree>/: processes, zombies aside, whose WINEPREFIX is one of ours (stop_wine)
+  local env dir prefix stat
+  for env in $(grep -lzF "WINEPREFIX=$1" /proc/[0-9]*/environ 2>/dev/null); do
+    dir=${env%/environ}
+    prefix=$(tr '\0' '\n' <"$env" 2>/dev/null | sed -n 's/^WINEPREFIX=//p')
+    [ -n "$prefix" ] && [ -n "${ours[$prefix]:-}" ] || continue
+    stat=$(cat "$dir/stat" 2>/dev/null) || continue
+    stat=${stat##*) }
+    [ "${stat%% *}" = Z ] ||
+      echo "  ${dir#/proc/} $(tr '\0' ' ' <"$dir/cmdline" 2>/dev/null | sed 's/ *$//') (WINEPREFIX=$prefix)"
   done
   return 0
 }
@@ -82,6 +108,18 @@ start_prefix() {
   prefix_pid=$!
 }
 
+# However the run ends (a failed stage, an interrupt), what it started is stopped, then the stage
+# times are printed.
+finish() {
+  local rc=$?
+  trap - EXIT
+  stage stop stop_wine || rc=1
+  printf "\nstage times:\n%b" "$stage_times"
+  exit $rc
+}
+trap finish EXIT
+trap 'exit 130' INT TERM HUP
+
 stage deps tools/deps.sh
 stage build-x86_64 tools/build.sh x86_64
 start_layers
@@ -93,5 +131,4 @@ wait "$prefix_pid" || cat build/prefix.log # a failure here shows again in the t
 start_whole
 stage tests bash -c 'cd build/x86_64 && ctest --output-on-failure -j "$(nproc)" --timeout 300' || rc=1
 stage whole check_whole || rc=1
-stage stop stop_wine
 exit $rc

@@ -1,4 +1,7 @@
 # Shared by the end-to-end scripts: sourced after run, state and appsrc are set.
+# wineserver takes only an absolute prefix: a script started by hand with a relative state
+# directory still stops what it started.
+case $state in /*) ;; *) state=$PWD/$state ;; esac
 # An instance left by an earlier run would take over this one (a second start hands its command
 # line over): none may live in the prefix before a run or after a failure.
 stop_all() {

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Draws one figure with each of seven draw methods in the real program, with the real mouse: the
-# ellipses and the sphere dragged from the centre to a corner, the spray dragged with the button
-# held, the curves clicked point by point and ended with a second click on the last point. Each
-# saved picture must hold that figure (draw_check.py); the program starts afresh for each method.
-#   draw_modules.sh <wine-run.sh> <wine state dir> <application dir> <driver.exe> <test plug-in dir> <artifact dir>
+# Draws one figure with a draw method in the real program, with the real mouse: the ellipses and
+# the sphere dragged from the centre to a corner, the spray dragged with the button held, the
+# curves clicked point by point and ended with a second click on the last point. The saved picture
+# must hold that figure (draw_check.py). Each of the seven methods is a test of its own
+# (tests/e2e/CMakeLists.txt), so that a busy machine slows each short run rather than one long one
+# past its limit; the program starts afresh for each method.
+#   draw_modules.sh <wine-run.sh> <wine state dir> <application dir> <driver.exe> <test plug-in dir> <artifact dir> <method>...
 set -u
 run=$1 state=$2 appsrc=$3 driver=$4 plugins=$5 artifacts=$6
+shift 6
+[ $# -gt 0 ] || { echo "FAIL: no draw method named"; exit 1; }
 . "$(dirname "$0")/common.sh"
 mkdir -p "$artifacts"
 
@@ -55,12 +59,19 @@ draw() { # $1 method, $2 gesture (drag or clicks), $3... the gesture's points; t
 touch -d '2000-01-01' "$app/original.bmp"
 check() { /usr/bin/python3 "$(dirname "$0")/draw_check.py" "$artifacts/drawn-$1.bmp" "${@:2}" || fail "$1: the saved picture does not hold the figure"; }
 
-draw Ellipse drag 300 250 360 290; check Ellipse outline 300 250 360 290
-draw EllipseFill drag 300 250 370 280; check EllipseFill fill 300 250 370 280
-draw Sphere drag 300 250 350 290; check Sphere dome 300 250 350 290
-draw Spray drag 200 200 320 260; check Spray spray 200 200 320 260 10
-draw SplineCurve clicks 200 200 300 150 420 260; check SplineCurve curve 200 200 300 150 420 260
-draw ClosedSplineCurve clicks 200 200 320 160 400 300 240 330; check ClosedSplineCurve closed 200 200 320 160 400 300 240 330
-draw FillClosedSplineCurve clicks 200 200 320 160 400 300 240 330; check FillClosedSplineCurve filled 200 200 320 160 400 300 240 330
+for method in "$@"; do
+  case $method in
+    Ellipse) draw Ellipse drag 300 250 360 290; check Ellipse outline 300 250 360 290 ;;
+    EllipseFill) draw EllipseFill drag 300 250 370 280; check EllipseFill fill 300 250 370 280 ;;
+    Sphere) draw Sphere drag 300 250 350 290; check Sphere dome 300 250 350 290 ;;
+    Spray) draw Spray drag 200 200 320 260; check Spray spray 200 200 320 260 10 ;;
+    SplineCurve) draw SplineCurve clicks 200 200 300 150 420 260; check SplineCurve curve 200 200 300 150 420 260 ;;
+    ClosedSplineCurve) draw ClosedSplineCurve clicks 200 200 320 160 400 300 240 330
+      check ClosedSplineCurve closed 200 200 320 160 400 300 240 330 ;;
+    FillClosedSplineCurve) draw FillClosedSplineCurve clicks 200 200 320 160 400 300 240 330
+      check FillClosedSplineCurve filled 200 200 320 160 400 300 240 330 ;;
+    *) fail "no figure for the draw method $method" ;;
+  esac
+done
 stop_all
-echo "draw with seven methods with the mouse: ok"
+echo "draw with $* with the mouse: ok"

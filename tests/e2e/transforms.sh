@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# The real program runs each of the eight transforms beside zoom as a user does: Transform dialog
-# from the menu command, the module chosen by its name and started, the top-left handle dragged
-# with the real mouse, "Do!" chosen in the popup of the right button. Each must change the saved
-# picture and leave the part no handle reaches as it was; an undo must give the original back.
-#   transforms.sh <wine-run.sh> <wine state dir> <application dir> <driver.exe> <artifact dir>
+# The real program runs transforms beside zoom as a user does: Transform dialog from the menu
+# command, the module chosen by its name and started, the top-left handle dragged with the real
+# mouse, "Do!" chosen in the popup of the right button. Each must change the saved picture and
+# leave the part no handle reaches as it was; an undo must give the original back. Each of the
+# eight modules is a test of its own (tests/e2e/CMakeLists.txt), so that a busy machine slows each
+# short run rather than one long one past its limit.
+#   transforms.sh <wine-run.sh> <wine state dir> <application dir> <driver.exe> <artifact dir> <module>...
 set -u
 run=$1 state=$2 appsrc=$3 driver=$4 artifacts=$5
+shift 5
+[ $# -gt 0 ] || { echo "FAIL: no module named"; exit 1; }
 . "$(dirname "$0")/common.sh"
 mkdir -p "$artifacts"
 
@@ -15,9 +19,13 @@ printf 'lang 0\nDefaultSaveFormat BMP\nDefaultSaveDepth 24\nInitZoom 1\n' >"$app
 import sys
 from PIL import Image
 w, h = 1400, 1200
-im = Image.new("RGB", (w, h))
-im.putdata([((x * 7) & 255, (y * 5) & 255, (x + 2 * y) * 255 // (w + 2 * h)) for y in range(h) for x in range(w)])
-im.save(sys.argv[1])
+# Pixel (x, y) is ((x * 7) & 255, (y * 5) & 255, (x + 2 * y) * 255 // (w + 2 * h)), made a channel
+# at a time from whole rows: a per-pixel loop takes seconds of a busy machine.
+red = bytes((x * 7) & 255 for x in range(w)) * h
+green = b"".join(bytes([(y * 5) & 255]) * w for y in range(h))
+diagonal = bytes(k * 255 // (w + 2 * h) for k in range(w + 2 * h))
+blue = b"".join(diagonal[2 * y:2 * y + w] for y in range(h))
+Image.merge("RGB", [Image.frombytes("L", (w, h), c) for c in (red, green, blue)]).save(sys.argv[1])
 PY
 cp "$app/pic.bmp" "$app/original.bmp"
 winpath="Z:$(echo "$app/pic.bmp" | tr / '\\')"
@@ -32,17 +40,21 @@ save_all() { # <a file the save must be newer than> [steps before the save, each
   for _ in $(seq 1 100); do [ "$app/pic.bmp" -nt "$newer" ] && return 0; sleep 0.1; done
   fail "the picture was not written"
 }
-# Pixels of the two pictures that differ within a rectangle (x0 y0 x1 y1, inclusive): a pixel
-# differs when any of its channels does.
-differ_in() {
-  /usr/bin/python3 - "$1" "$2" "$3" "$4" "$5" "$6" <<'PY'
+# Pixels of the two pictures that differ within each rectangle (x0 y0 x1 y1, inclusive), one count
+# a rectangle on one line: a pixel differs when any of its channels does.
+differ_in() { # <picture> <picture> <rectangle>...
+  /usr/bin/python3 - "$@" <<'PY'
 import sys
 from PIL import Image, ImageChops
-x0, y0, x1, y1 = map(int, sys.argv[3:7])
-a, b = (Image.open(p).convert("RGB").crop((x0, y0, x1 + 1, y1 + 1)) for p in sys.argv[1:3])
-r, g, bl = ImageChops.difference(a, b).split()
-most = ImageChops.lighter(ImageChops.lighter(r, g), bl)
-print(most.width * most.height - most.histogram()[0])
+pictures = [Image.open(p).convert("RGB") for p in sys.argv[1:3]]
+counts = []
+for at in range(3, len(sys.argv), 4):
+    x0, y0, x1, y1 = map(int, sys.argv[at:at + 4])
+    a, b = (p.crop((x0, y0, x1 + 1, y1 + 1)) for p in pictures)
+    r, g, bl = ImageChops.difference(a, b).split()
+    most = ImageChops.lighter(ImageChops.lighter(r, g), bl)
+    counts.append(most.width * most.height - most.histogram()[0])
+print(*counts)
 PY
 }
 
@@ -53,17 +65,16 @@ sleep 1
 
 # The destination of the template modules after the drag starts at (200, 150): above and left of
 # it the picture stays. The bow and the free quadrilaterals may reach anywhere.
-for name in Cylinder Cone Sphere Circle Bow Tflumesform Tfnook Distort; do
+for name in "$@"; do
   "$run" "$state" "$driver" command OvrinMAIN 32062 -- shown "#32770" 10000 -- choose Transform 3013 "$name" 10000 \
     -- sleep 500 -- press Transform 3012 10000 -- gone "#32770" 10000 -- sleep 1000 -- drag OvrinEDIT 2 2 200 150 \
     -- sleep 1000 || fail "$name: the Transform dialog did not open, choose it and close on Do, or its handle could not be dragged"
   import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-transform-$name.png" 2>/dev/null || true
   save_all "$app/original.bmp" menu OvrinEDIT 600 500 0 -- sleep 1500 --
-  changed=$(differ_in "$app/original.bmp" "$app/pic.bmp" 0 0 1399 1199)
-  [ "$changed" -gt 10000 ] || fail "$name changed only $changed pixels"
+  read -r changed outside < <(differ_in "$app/original.bmp" "$app/pic.bmp" 0 0 1399 1199 0 0 1399 149)
+  [ "${changed:-0}" -gt 10000 ] || fail "$name changed only ${changed:-no} pixels"
   case $name in Cylinder | Cone | Sphere | Circle)
-    outside=$(differ_in "$app/original.bmp" "$app/pic.bmp" 0 0 1399 149)
-    [ "$outside" = 0 ] || fail "$name changed $outside pixels above its rectangle" ;;
+    [ "$outside" = 0 ] || fail "$name changed ${outside:-an unknown number of} pixels above its rectangle" ;;
   esac
   echo "$name: $changed pixels changed"
   cp "$app/pic.bmp" "$app/done.bmp"
@@ -75,4 +86,4 @@ done
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
 "$run" "$state" "$driver" gone OvrinMAIN 30000 || fail "the program did not end after Quit"
 stop_all
-echo "eight transforms from the menu with the mouse: ok"
+echo "$* from the menu with the mouse: ok"
