@@ -51,29 +51,41 @@ inline int RowCount(const Area &a)
     return rows > INT32_MAX ? INT32_MAX : (int)rows;
 }
 
-// Every pixel of the area, rows from the top: before(y) starts each row, pixel(x, y, &colour)
-// gives the colour to write with useAlpha (false leaves the pixel unwritten), and progress is
-// reported after each row. The call (0, rows, 0) is made first unless the module made it already.
+// The rows of the area from the top: row(y) computes and writes what it can of row y, then
+// progress is reported. The call (0, rows, 0) is made first unless the module made it already.
 // 1 done, 0 cancelled.
-template <class Row, class Pixel>
-int RunPixels(const Area &a, Row before, Pixel pixel, int useAlpha = 0, bool started = false)
+template <class Row> int RunEachRow(const Area &a, Row row, bool started = false)
 {
     int rows = RowCount(a);
     if (!started && a.progress)
         a.progress(0, rows, 0);
     for (long long y = a.top; y <= a.bottom; y++) {
-        before((int)y);
-        for (long long x = a.left; x <= a.right; x++) {
-            uint32_t c;
-            if (pixel((int)x, (int)y, &c))
-                QzsSetColorOnImage(a.image, a.dest, (int)x, (int)y, &c, a.mask, useAlpha);
-        }
+        row((int)y);
         if (a.progress && a.progress((int)(y - a.top), rows, 0))
             return 0;
     }
     if (a.progress)
         a.progress(rows, rows, 0);
     return 1;
+}
+
+// Every pixel of the area, rows from the top: before(y) starts each row, pixel(x, y, &colour)
+// gives the colour to write with useAlpha (false leaves the pixel unwritten), and progress is
+// reported after each row. 1 done, 0 cancelled.
+template <class Row, class Pixel>
+int RunPixels(const Area &a, Row before, Pixel pixel, int useAlpha = 0, bool started = false)
+{
+    return RunEachRow(
+        a,
+        [&](int y) {
+            before(y);
+            for (long long x = a.left; x <= a.right; x++) {
+                uint32_t c;
+                if (pixel((int)x, y, &c))
+                    QzsSetColorOnImage(a.image, a.dest, (int)x, y, &c, a.mask, useAlpha);
+            }
+        },
+        started);
 }
 
 inline void NoRowStart(int) {}

@@ -83,22 +83,4 @@ private:
     long long low_ = 0, high_ = -1;
 };
 
-// The rows of the area from the top, as the shared run makes them: row(y) computes and writes what
-// it can of row y, then progress is reported. The call (0, rows, 0) is made first unless the
-// module made it already. 1 done, 0 cancelled.
-template <class Row> int RunEachRow(const Area &a, Row row, bool started = false)
-{
-    int rows = RowCount(a);
-    if (!started && a.progress)
-        a.progress(0, rows, 0);
-    for (long long y = a.top; y <= a.bottom; y++) {
-        row((int)y);
-        if (a.progress && a.progress((int)(y - a.top), rows, 0))
-            return 0;
-    }
-    if (a.progress)
-        a.progress(rows, rows, 0);
-    return 1;
-}
-
 } // namespace fx

@@ -21,6 +21,22 @@ inline long long Wrap(long long v, long long size)
     return m < 0 ? m + size : m;
 }
 
+// The bumps the generator draws, cell by cell of the map from the top: a cell holds one when its
+// first number falls below the density, the second giving its depth below 16 r. visit(column,
+// row, depth) returns false to stop drawing there.
+template <class Visit> void DrawBumps(long long width, long long height, int r, int density, uint32_t &seed, Visit visit)
+{
+    long long chance = 200 * (long long)r + 100, sink = 16 * (long long)r;
+    for (long long row = 0; row < height; row++)
+        for (long long column = 0; column < width; column++) {
+            if (NextRandom(seed) % chance >= density)
+                continue;
+            long long depth = NextRandom(seed) % sink;
+            if (!visit(column, row, depth))
+                return;
+        }
+}
+
 struct HeightMap {
     int *cells;
     long long width, height;
@@ -226,32 +242,31 @@ enum Outcome { kHeld, kPassed, kShort }; // map made, int range passed, memory s
 Outcome RaiseAtOnce(HeightMap &map, const Dome &dome, int r, int density, uint32_t &seed, long long *wide,
                     long long most, long long *drawn)
 {
-    long long chance = 200 * (long long)r + 100, sink = 16 * (long long)r, area = map.width * map.height;
+    long long area = map.width * map.height;
     Drawn *folded = NULL;
     long long count = 0;
     Outcome outcome = kHeld;
     *drawn = 0;
-    for (long long row = 0; outcome == kHeld && *drawn < most && row < map.height; row++)
-        for (long long column = 0; outcome == kHeld && *drawn < most && column < map.width; column++) {
-            if (NextRandom(seed) % chance >= density)
-                continue;
-            long long depth = NextRandom(seed) % sink, last = LastRow(dome, r, depth);
+    if (most > 0)
+        DrawBumps(map.width, map.height, r, density, seed, [&](long long column, long long row, long long depth) {
+            long long last = LastRow(dome, r, depth);
             ++*drawn;
             if ((2 * last + 1) * (2 * last + 1) <= 2 * area) {
                 if (!AddBump(map, dome, r, column, row, depth, wide))
                     outcome = kPassed;
-                continue;
+            } else {
+                if ((count & (count - 1)) == 0) { // room for twice as many
+                    Drawn *more = (Drawn *)realloc(folded, (size_t)(count ? 2 * count : 1) * sizeof(Drawn));
+                    if (!more)
+                        outcome = kShort;
+                    else
+                        folded = more;
+                }
+                if (outcome == kHeld)
+                    folded[count++] = Drawn{column, row, depth};
             }
-            if ((count & (count - 1)) == 0) { // room for twice as many
-                Drawn *more = (Drawn *)realloc(folded, (size_t)(count ? 2 * count : 1) * sizeof(Drawn));
-                if (!more)
-                    outcome = kShort;
-                else
-                    folded = more;
-            }
-            if (outcome == kHeld)
-                folded[count++] = Drawn{column, row, depth};
-        }
+            return outcome == kHeld && *drawn < most;
+        });
     if (outcome == kHeld && count) {
         std::sort(folded, folded + count, [](const Drawn &a, const Drawn &b) { return a.depth > b.depth; });
         long long room = 0; // what the map can still hold
@@ -281,7 +296,7 @@ bool RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed)
         return false;
     Dome dome;
     dome.Open(r);
-    long long chance = 200 * (long long)r + 100, sink = 16 * (long long)r, area = map.width * map.height;
+    long long area = map.width * map.height;
     uint32_t start = seed;
     auto attempt = [&](long long most, long long *drawn) {
         seed = start;
@@ -309,12 +324,8 @@ bool RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed)
         }
         if (outcome != kShort) {
             seed = start;
-            for (long long row = 0, count = 0; count < low && row < map.height; row++)
-                for (long long column = 0; count < low && column < map.width; column++)
-                    if (NextRandom(seed) % chance < density) {
-                        NextRandom(seed);
-                        count++;
-                    }
+            long long count = 0;
+            DrawBumps(map.width, map.height, r, density, seed, [&](long long, long long, long long) { return ++count < low; });
             free(wide);
             return false;
         }
@@ -324,14 +335,11 @@ bool RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed)
         for (long long i = 0; i < area; i++)
             map.cells[i] = 0;
         outcome = kHeld;
-        for (long long row = 0; outcome == kHeld && row < map.height; row++)
-            for (long long column = 0; outcome == kHeld && column < map.width; column++) {
-                if (NextRandom(seed) % chance >= density)
-                    continue;
-                long long depth = NextRandom(seed) % sink;
-                if (!AddBump(map, dome, r, column, row, depth, wide))
-                    outcome = kPassed;
-            }
+        DrawBumps(map.width, map.height, r, density, seed, [&](long long column, long long row, long long depth) {
+            if (!AddBump(map, dome, r, column, row, depth, wide))
+                outcome = kPassed;
+            return outcome == kHeld;
+        });
     }
     free(wide);
     return outcome == kHeld;

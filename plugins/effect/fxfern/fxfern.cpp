@@ -85,6 +85,13 @@ long long MeanLuma(CDIB *image, int w, int h, const fx::Area &a)
     return (long long)((whole + parts / (uint64_t)width) / (uint64_t)height);
 }
 
+// Whether a pixel's red, green and blue each differ from the centre's by less than 20.
+inline bool LikeColoured(uint32_t p, uint32_t centre)
+{
+    return abs(fx::Red(p) - fx::Red(centre)) < 20 && abs(fx::Green(p) - fx::Green(centre)) < 20 &&
+           abs(fx::Blue(p) - fx::Blue(centre)) < 20;
+}
+
 // The pixels of row[first .. last] whose red, green and blue each differ from the centre's by
 // less than 20: their channels summed (blue, green, red) and counted, four pixels at a time in
 // long rows.
@@ -115,10 +122,9 @@ void AddLikeColoured(const uint32_t *row, long long first, long long last, uint3
         for (int k = 0; k < 4; k++)
             sums[0] += v[0][k], sums[1] += v[1][k], sums[2] += v[2][k], *count += v[3][k];
     }
-    int red = fx::Red(centre), green = fx::Green(centre), blue = fx::Blue(centre);
     for (; i <= last; i++) {
         uint32_t p = row[i];
-        if (abs(fx::Red(p) - red) < 20 && abs(fx::Green(p) - green) < 20 && abs(fx::Blue(p) - blue) < 20) {
+        if (LikeColoured(p, centre)) {
             sums[0] += fx::Blue(p), sums[1] += fx::Green(p), sums[2] += fx::Red(p);
             ++*count;
         }
@@ -197,8 +203,7 @@ int SkinColorEffect(QZ_EFFECT_ARGS)
                         auto addRow = [&](const uint32_t *row, uint64_t times) {
                             uint64_t channels[3] = {0, 0, 0}, count = 0; // blue, green, red
                             auto take = [&](uint32_t p, uint64_t k) {
-                                if (abs(fx::Red(p) - red) < 20 && abs(fx::Green(p) - green) < 20 &&
-                                    abs(fx::Blue(p) - blue) < 20) {
+                                if (LikeColoured(p, own)) {
                                     channels[0] += k * fx::Blue(p), channels[1] += k * fx::Green(p);
                                     channels[2] += k * fx::Red(p), count += k;
                                 }
