@@ -142,9 +142,13 @@ TEST_F(SoftenEffectTest, AnyRadiusGivesTheFormulaExactly)
     }
 }
 
-// Skin colour's weight from hue and saturation.
-int SkinWeight(int h, int s)
+// Skin colour's weight of a pixel from its hue and saturation; 0 at or below the mean brightness.
+int SkinWeightOf(uint32_t own, long long mean)
 {
+    int h, s, v;
+    QzsRGBtoHSV(R(own), G(own), B(own), &h, &s, &v);
+    if (v <= mean)
+        return 0;
     double hh = h > 2800 ? h - 3060 : h, d = fabs(145 - hh);
     int wh = d < 145 ? 255 : d > 205 ? 0 : (int)(255 - (d - 145) * 255 / 60);
     int ws = s > 70 ? 255 : 128 - (127 * s - 8890) / 40;
@@ -167,11 +171,7 @@ Out SkinBlend(uint32_t own, int w, const long long mean[3], int gain)
 Out SkinReference(const Picture &p, const Rect &r, int x, int y, int gain, int radius, long long mean)
 {
     uint32_t own = p.At(x, y);
-    int red = R(own), green = G(own), blue = B(own), h, s, v;
-    QzsRGBtoHSV(red, green, blue, &h, &s, &v);
-    if (v <= mean)
-        return Out{true, own};
-    int w = SkinWeight(h, s);
+    int w = SkinWeightOf(own, mean), red = R(own), green = G(own), blue = B(own);
     if (!w)
         return Out{true, own};
     long long sum[3] = {}, n = 0;
@@ -247,11 +247,7 @@ long long Reads(long long c, long long r, long long i, long long n)
 Out SkinByReads(const Picture &p, int x, int y, int gain, long long radius, long long mean)
 {
     uint32_t own = p.At(x, y);
-    int red = R(own), green = G(own), blue = B(own), h, s, v;
-    QzsRGBtoHSV(red, green, blue, &h, &s, &v);
-    if (v <= mean)
-        return Out{true, own};
-    int w = SkinWeight(h, s);
+    int w = SkinWeightOf(own, mean), red = R(own), green = G(own), blue = B(own);
     if (!w)
         return Out{true, own};
     uint64_t sum[3] = {}, n = 0; // radii up to 10^7 keep 255 (2 r + 1)^2 within 64 bits
