@@ -52,6 +52,17 @@ wait_focus() { # <x window> <what>
   done
   fail "the focus never came to $2"
 }
+# Waits until a dialog is the active window. Its X window may not get the display's keyboard focus
+# (seen now and then for a dialog opened from the main window, by earlier builds too), while the
+# keys still reach it: so it is asked of the program, not of the display.
+wait_dialog() { # <what>
+  local until=$((SECONDS + 10))
+  while ((SECONDS < until)); do
+    [ "$("$run" "$state" "$driver" active | tr -d '\r')" = "#32770" ] && return 0
+    sleep 0.1
+  done
+  fail "$1 never became the active window"
+}
 # The number of colours in a part of the screenshot, and the colour of its first pixel.
 colours() { # <width>x<height>+<x>+<y>
   convert "$app/screen.png" -crop "$1" +repage -depth 8 -format '%k %[hex:p{0,0}]' info:
@@ -89,8 +100,8 @@ wait_focus "$main" "the main window at the start"
 check_screen "at the start"
 
 xdotool key ctrl+n
-dialog=$(xwin_titled "Create New Image") || fail "Ctrl+N opened no new-image dialog"
-wait_focus "$dialog" "the new-image dialog"
+xwin_titled "Create New Image" >/dev/null || fail "Ctrl+N opened no new-image dialog"
+wait_dialog "the new-image dialog"
 xdotool key Return
 "$run" "$state" "$driver" shown OvrinEDIT 10000 || fail "Enter made no image window"
 image=$(xwin OvrinEDIT)
@@ -104,8 +115,8 @@ for round in 1 2; do
 done
 
 "$run" "$state" "$driver" command OvrinMAIN 32027 || fail "could not send Save"
-dialog=$(xwin_titled "Save As") || fail "Save opened no Save As dialog"
-wait_focus "$dialog" "the Save As dialog"
+xwin_titled "Save As" >/dev/null || fail "Save opened no Save As dialog"
+wait_dialog "the Save As dialog"
 "$run" "$state" "$driver" press "Save As" 2 5000 || fail "could not cancel the Save As dialog"
 wait_focus "$main" "the main window after the Save As dialog"
 check_screen "after the Save As dialog"
