@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Runs one Windows program under 64-bit Wine for the tests.
+# Runs one Windows program under Wine for the tests: 64-bit Wine, or with OVRIN_WINE_ARCH=win32 the
+# 32-bit Wine that tools/deps-i686.sh unpacked (OVRIN_I386_ROOT, default /opt/ovrin-i386), run by
+# qemu's user-mode emulator through binfmt_misc, on a 32-bit prefix.
 #   wine-run.sh <state-dir> <program.exe> [args...]
 #   wine-run.sh --stop <state-dir>     ends the state's Wine processes and display
 # The state directory holds a private Wine prefix, the Xvfb display this tree uses and a
@@ -12,6 +14,19 @@
 set -u
 WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
+arch=${OVRIN_WINE_ARCH:-win64}
+if [ "$arch" = win32 ]; then
+  i386_root=${OVRIN_I386_ROOT:-/opt/ovrin-i386}
+  WINE64=$i386_root/sys/usr/lib/wine/wine
+  # The emulator takes the root's loader and libraries; Wine's children inherit it.
+  export QEMU_LD_PREFIX=$i386_root/sys
+  # One 64-bit server serves 32-bit clients: the machine's, not the emulated one of the root.
+  export WINESERVER=/usr/lib/wine/wineserver64
+  if [ "$1" != --stop ] && { [ ! -x "$WINE64" ] || [ ! -f /proc/sys/fs/binfmt_misc/ovrin-i386 ]; }; then
+    echo "wine-run: no 32-bit Wine under the emulator here (run tools/deps-i686.sh as root)" >&2
+    exit 125
+  fi
+fi
 
 if [ "$1" = --stop ]; then
   [ -d "$2" ] || exit 0
@@ -29,8 +44,9 @@ fi
 state=${OVRIN_WINE_STATE:-$1}; shift
 [ -d "$state" ] || mkdir -p "$state"
 case $state in /*) ;; *) state=$PWD/$state ;; esac
-export WINEPREFIX="$state/prefix" WINEDEBUG=-all WINEARCH=win64
-export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+export WINEPREFIX="$state/prefix" WINEDEBUG=-all WINEARCH=$arch
+# Wine's builtin twain_32 would take the place of the tests' stand-in manager of that name.
+export WINEDLLOVERRIDES="mscoree,mshtml=;twain_32=n${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 
 # True when the display noted in the state is served by the Xvfb started for it (its pid and start
 # time match, so a pid that came back to another process does not count). Builtins only.

@@ -19,6 +19,8 @@
 //                                           file is made when the watch starts
 //   driver untitled <class> <text> <ms>     waits until the visible window's title lacks the text
 //   driver type <caption> <text> <ms>       waits for the file dialog, types the name, presses OK
+//   driver filetype <caption> <n> <ms>      waits for the file dialog and chooses line <n> (from 1)
+//                                           of its file type list, as a user does
 //   driver drag <class> <x0> <y0> <x1> <y1> drags with the real mouse between two client points of
 //                                           the shown window of the class (system input, as a user)
 //   driver where <class>                    prints the screen position and size of the client area
@@ -268,6 +270,24 @@ static HWND NameBox(HWND box)
     return NULL;
 }
 
+// A file dialog once it is up: found by its caption, shown, with its name box made (the window is
+// found before its controls are).
+static HWND WaitForFileDialog(const char *caption, int ms)
+{
+    DWORD start = GetTickCount();
+    HWND box = WaitForDialog(caption, ms);
+    while (box && !(IsWindowVisible(box) && NameBox(box))) {
+        if ((int)(GetTickCount() - start) > ms) {
+            fprintf(stderr, "the file dialog \"%s\" did not come up\n", caption);
+            return NULL;
+        }
+        Sleep(50);
+        if (!IsWindow(box))
+            box = FindWindowA("#32770", caption);
+    }
+    return box;
+}
+
 // Tree items are handles, so the walk and the selection need no memory in the other process.
 static int Pick(const char *caption, int id, int folder, int item, int ms)
 {
@@ -468,15 +488,25 @@ static int RunVerb(int argc, char **argv)
         return 1;
     }
     if (!strcmp(verb, "type") && argc > 4) {
-        HWND box = WaitForDialog(cls, atoi(argv[4]));
+        HWND box = WaitForFileDialog(cls, atoi(argv[4]));
         HWND name = box ? NameBox(box) : NULL;
         if (!name)
             return 1;
         SendMessageA(name, WM_SETTEXT, 0, (LPARAM)argv[3]);
         return PostMessageA(box, WM_COMMAND, IDOK, 0) ? 0 : 1;
     }
+    if (!strcmp(verb, "filetype") && argc > 4) {
+        HWND box = WaitForFileDialog(cls, atoi(argv[4]));
+        HWND types = box ? GetDlgItem(box, 0x470) : NULL; // cmb1
+        if (!types || SendMessageA(types, CB_SETCURSEL, (WPARAM)(atoi(argv[3]) - 1), 0) == CB_ERR)
+            return 1;
+        // What the list tells its dialog when a user picks a line (the dialog acts on the second).
+        SendMessageA(box, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELCHANGE), (LPARAM)types);
+        SendMessageA(box, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELENDOK), (LPARAM)types);
+        return 0;
+    }
     if (!strcmp(verb, "named") && argc > 3) {
-        HWND box = WaitForDialog(cls, atoi(argv[3]));
+        HWND box = WaitForFileDialog(cls, atoi(argv[3]));
         HWND name = box ? NameBox(box) : NULL;
         if (!name)
             return 1;

@@ -212,7 +212,7 @@ TEST_F(DisplayWritersTest, DitherServiceRefusesWritesOutsideThePicture)
     CDIB saved = {};
     ASSERT_EQ(QzsCreateCDIB(3, 2, 16, &saved), 0);
     uint16_t *words = (uint16_t *)saved.pixels;
-    memset(words, 0, 8);
+    memset(words, 0, 2 * 4 * sizeof(uint16_t)); // two rows of three pixels, each padded to four
     StartDitherAtDepth(3, 0, 3, 2, 16); // the padding pixel of the top row, the last of the store
     EXPECT_EQ(QzsSetDitherColor(&saved, 3, 0, grey), 1);
     const int m = M4[0][3];

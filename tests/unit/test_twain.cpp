@@ -240,7 +240,10 @@ TEST_F(TwainTest, FailuresAreReportedWithTheirCodes)
         unsigned pixelTypes;
         const char *text;
     } cases[] = {
-        {"failopendsm", 0, "Unable to open Source Manager (TWAINDSM.DLL)"},
+        // The manager of the program's word size.
+        {"failopendsm", 0,
+         sizeof(void *) == 4 ? "Unable to open Source Manager (TWAIN_32.DLL)"
+                             : "Unable to open Source Manager (TWAINDSM.DLL)"},
         {"failopends", 0,
          "Unable to open default Data Source.\nSource Manager operation failed\nRC:   TWRC_FAILURE\nCC:   TWCC_NODS "
          "(No Data Source)"},
