@@ -117,15 +117,33 @@ if [ -f "$WINEPREFIX/.ovrin-ready" ] && [ -f "$state/server" ] && display_alive;
 read -r d <"$state/display"
 export DISPLAY=":$d"
 out=$state/out.$$
+# A run ended from outside (a time limit, an interrupt) still passes on what the program printed
+# so far, such as the test it hung in: the program runs in the background, so the signal is taken
+# at once.
+wine_pid=""
+ended() { # <status>
+  [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null
+  tr -d '\r' <"$out" 2>/dev/null
+  rm -f "$out"
+  exit "$1"
+}
+trap 'ended 143' TERM
+trap 'ended 130' INT HUP
 # Now and then Wine's loader gives up before the program starts (an address range it could not
 # reserve, a server that would not answer): the run ends at once, printing nothing of the
-# program's. Such a start is tried again; the program's own failures never are.
+# program's. Such a start is tried again; the program's own failures never are. Under the
+# emulator every start takes a second or more.
+quick=1000
+[ "$arch" = win32 ] && quick=5000
 for attempt in 1 2 3; do
   started=${EPOCHREALTIME//[!0-9]/}
-  "$WINE64" "$@" >"$out" 2>&1 </dev/null
+  "$WINE64" "$@" >"$out" 2>&1 </dev/null &
+  wine_pid=$!
+  wait "$wine_pid"
   rc=$?
+  wine_pid=""
   took=$(( (${EPOCHREALTIME//[!0-9]/} - started) / 1000 ))
-  if [ $rc -eq 0 ] || [ $attempt -eq 3 ] || [ $took -ge 1000 ] ||
+  if [ $rc -eq 0 ] || [ $attempt -eq 3 ] || [ $took -ge $quick ] ||
      { [ -s "$out" ] && ! grep -qaE '^(wine|preloader|wine client error|wineserver)[: ]' "$out"; }; then
     break
   fi

@@ -9,7 +9,7 @@
 # On success the last line printed is the root. Any step that fails ends the script with a reason.
 set -eu
 root=${OVRIN_I386_ROOT:-/opt/ovrin-i386}
-stamp="ovrin-i386 3" # the version of what this script makes: another one makes the root again
+stamp="ovrin-i386 4" # the version of what this script makes: another one makes the root again
 wine_packages="wine32 libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2 libxrender1
 libxxf86vm1 libcups2"
 mirror=$(sed -n 's/^URIs: *\(http[^ ]*\/debian\)$/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -1)
@@ -59,13 +59,18 @@ unpack() {
 
 ready() { [ -f "$root/.ready" ] && [ "$(cat "$root/.ready")" = "$stamp" ]; }
 
+made=""
 if ! ready; then
+  made=1
   echo "deps-i686: fetching the emulator and the 32-bit Wine into $root (once; about 140 MB)"
   rm -rf "$root"
   mkdir -p "$root"
   # The emulator: qemu-user 10 of bookworm-backports, whose binaries are static: the package alone.
   unpack amd64 "deb [signed-by=$keyring] $mirror bookworm-backports main\n" "$root/qemu" --alone qemu-user
   [ -x "$root/qemu/usr/bin/qemu-i386" ] || fail "qemu-user has no qemu-i386"
+  find "$root/qemu" -mindepth 1 -maxdepth 1 ! -name usr -exec rm -rf {} +
+  find "$root/qemu/usr" -mindepth 1 ! -path "$root/qemu/usr/bin" ! -path "$root/qemu/usr/bin/qemu-i386" -prune \
+    -exec rm -rf {} + # the other emulators are not needed
   # Debian's qemu keeps argv[0] (binfmt flag P) only when started under a name ending in -binfmt-P.
   ln -sf qemu-i386 "$root/qemu/usr/bin/qemu-i386-binfmt-P"
   # The i386 Wine of Debian 12 with what it loads, as on an i386 machine.
@@ -107,6 +112,8 @@ for entry in "$binfmt"/*; do
     echo -1 >"$entry" || fail "cannot remove the binfmt entry ${entry##*/}"
   fi
 done
+# An entry made before the root was made again holds the emulator it opened then: made anew.
+[ -n "$made" ] && [ -f "$binfmt/ovrin-i386" ] && echo -1 >"$binfmt/ovrin-i386"
 if [ ! -f "$binfmt/ovrin-i386" ]; then
   printf ':ovrin-i386:M::%s:%s:%s:FP' "$magic" "$mask" "$interp" >"$binfmt/register" ||
     fail "cannot register the emulator with binfmt_misc"

@@ -6,7 +6,7 @@
 # display, its VNC server and the Wine server of this run are stopped.
 set -eu
 cd "$(dirname "$0")/.."
-tools/deps.sh
+tools/deps.sh x86_64
 tools/build.sh app
 app="$PWD/build/x86_64/app"
 WINE64=/usr/lib/wine/wine64

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Acquires a picture in the real program from the stand-in TWAIN source manager (installed in the
-# prefix's system directory for this run only), without and with the source's dialog, and looks
+# prefix's Windows or system directory for this run only), without and with the source's dialog, and looks
 # for the transferred picture on the screen pixel for pixel; then quits, declining to save it.
 #   twain_acquire.sh <wine-run.sh> <wine state dir> <application dir> <driver.exe> <artifact dir>
 #                    <stand-in manager DLL>
 set -u
 run=$1 state=$2 appsrc=$3 driver=$4 artifacts=$5 manager=$6
 . "$(dirname "$0")/common.sh"
-installed="$state/prefix/drive_c/windows/system32/$(basename "$manager")"
+# The 32-bit program looks for its manager in the Windows directory, the 64-bit one in the system
+# directory.
+where=system32
+[ "$(basename "$manager")" = TWAIN_32.DLL ] && where=.
+installed="$state/prefix/drive_c/windows/$where/$(basename "$manager")"
 trap 'rm -f "$installed"; finish' EXIT
 # The first run makes the prefix.
 [ -d "$state/prefix/drive_c/windows/system32" ] || "$run" "$state" "$driver" gone NoSuchClass 0 >/dev/null 2>&1
-cp --remove-destination "$manager" "$installed" || fail "could not install the stand-in manager"
+# Wine's own file of that name (in any case) would be found instead.
+find "$(dirname "$installed")" -maxdepth 1 -iname "$(basename "$manager")" -delete
+cp "$manager" "$installed" || fail "could not install the stand-in manager"
 printf 'lang 0\n' >"$app/ovrin.cfg"
 mkdir -p "$artifacts"
 export OVRIN_FAKE_TWAIN_LOG="Z:$(echo "$app/twain.log" | tr / '\\')"
