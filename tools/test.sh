@@ -56,27 +56,18 @@ start_whole() { # <tree>
   done
 }
 check_whole() { # <tree>
-  local tree=$PWD/build/$1 rc=0 exe name status log
+  local tree=$PWD/build/$1 rc=0 exe name status log report
   for exe in $whole_programs; do
     name=${exe//\//-}
     log=$tree/whole-$name.log
     [ -n "${whole_pid[$1/$exe]:-}" ] && wait "${whole_pid[$1/$exe]}"
     status=$(cat "$tree/whole-$name.rc" 2>/dev/null || echo 1)
-    # The log decides too: Wine has been seen to end a failed run with status 0.
-    if [ "$status" = 0 ] && grep -qa '^\[  PASSED  \]' "$log" && ! grep -qa '^\[  FAILED  \]' "$log"; then
-      echo "$1 $exe: $(grep -a '^\[  PASSED  \]' "$log")"
-      continue
-    fi
-    rc=1
-    echo "$1 $exe failed with seed $whole_seed (whole output in build/$1/whole-$name.log):"
-    if grep -qa '^\[  FAILED  \]' "$log"; then
-      grep -a '^\[  FAILED  \]' "$log"
+    if report=$(tools/whole-report.sh "$log" "$status"); then
+      echo "$1 $exe: $report"
     else
-      # No summary: the run crashed or was ended; the test that started last and never ended is named.
-      [ "$status" = 124 ] || [ "$status" = 137 ] && echo "  ended by its time limit"
-      awk '/^\[ RUN      \]/ {t = $4} /^\[       OK \]|^\[  FAILED  \]/ {if ($4 == t) t = ""}
-           END {if (t != "") print "  it ended in " t}' "$log"
-      tail -n 5 "$log"
+      rc=1
+      echo "$1 $exe failed with seed $whole_seed (whole output in build/$1/whole-$name.log):"
+      echo "$report"
     fi
   done
   return $rc
