@@ -53,11 +53,18 @@ target_link_libraries(ovrin_imports INTERFACE ${OVRIN_IMPORT_LIB})
 
 set(OVRIN_WIN32_LIBS user32 gdi32 comctl32 comdlg32 shell32 advapi32 winmm ole32 uuid)
 
+# The 32-bit programs that hold pictures take all the address space a 64-bit system gives them (4 GB,
+# not 2): a picture of a hundred million pixels with its window's buffers needs about 1.5 GB.
+set(OVRIN_PROGRAM_LINK_OPTIONS "")
+if(OVRIN_ARCH STREQUAL "i686")
+  set(OVRIN_PROGRAM_LINK_OPTIONS -Wl,--large-address-aware)
+endif()
+
 # A program that exports the host services under the name ovrin.exe: the program itself, and the
 # test host that loads plug-ins. The export table is checked after every link.
 function(ovrin_link_host_program target)
   target_link_libraries(${target} PRIVATE ovrin_host ${OVRIN_WIN32_LIBS})
-  target_link_options(${target} PRIVATE ${OVRIN_STATIC_LINK} ${OVRIN_EXPORTS_DEF})
+  target_link_options(${target} PRIVATE ${OVRIN_STATIC_LINK} ${OVRIN_PROGRAM_LINK_OPTIONS} ${OVRIN_EXPORTS_DEF})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ovrin LINK_DEPENDS ${OVRIN_EXPORTS_DEF})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_SOURCE_DIR}/tools/check-exports.sh ${OVRIN_OBJDUMP} $<TARGET_FILE:${target}>
