@@ -5,6 +5,7 @@
 #include "plugins/subwin.h"
 #include "base/app.h"
 #include "view/winlist.h"
+#include "shell/activation.h"
 #include "shell/winproc.h"
 
 static bool TakenByFilters(MSG *msg)
@@ -29,11 +30,13 @@ static bool TakenByFilters(MSG *msg)
 int RunMessageLoop()
 {
     MSG msg;
+    WatchStrayActivations(true);
     while (GetMessageA(&msg, NULL, 0, 0) > 0) {
         if (TakenByFilters(&msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+    WatchStrayActivations(false);
     return (int)msg.wParam;
 }

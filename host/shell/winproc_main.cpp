@@ -2,6 +2,7 @@
 // bar, the 1-millisecond timer, the memory display, and the hidden parent of the sub-windows.
 #include "view/regionborder.h"
 #include "shell/winproc.h"
+#include "shell/activation.h"
 #include "shell/itemwin.h"
 #include "view/display.h"
 #include "image/regions.h"
@@ -252,6 +253,7 @@ static bool HandleMainMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (g_imageOwner)
             SetWindowPos(g_imageOwner, hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         return true;
+    case kHandActivationHome: HandActivationHome((HWND)wParam); return true;
     case WM_SETFOCUS:
         // Taking the focus raised the main window on screen over the item window it owns.
         RaiseItemWindow();
