@@ -1,5 +1,6 @@
 // The one message loop of the user-interface thread, with its filters in their fixed order.
 #include "shell/startup.h"
+#include "draw/transform.h"
 #include "files/twain.h"
 #include "plugins/effectdlg.h"
 #include "plugins/subwin.h"
@@ -14,6 +15,10 @@ static bool TakenByFilters(MSG *msg)
         return true;
     HWND effect = GetEffectDialog();
     if (effect && IsDialogMessageA(effect, msg))
+        return true;
+    // Enter, Escape and Tab act in the Transform dialog, not on the picture behind it.
+    HWND transform = GetTransformDialog();
+    if (transform && IsDialogMessageA(transform, msg))
         return true;
     if (g_drawParamWindow && IsDialogMessageA(g_drawParamWindow, msg))
         return true;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # When a tool window goes away (the layer manager closed with its close box; the Transform dialog
-# ended by Do or by its close box) the keyboard must belong to the image window
+# ended by Do, by its close box, by Escape or Enter) the keyboard must belong to the image window
 # again: it is the foreground window, Alt+F (no accelerator: the system's menu key) opens its menu
 # and Ctrl+Z still undoes. Each time the user has first clicked in the picture and then on the main
 # window's caption, which puts the item window first in the window order, where the system looks
-# for a window to activate when the active one goes. Real mouse and keyboard.
+# for a window to activate when the active one goes. The Transform dialog takes Enter as Do, Escape
+# as Cancel and moves between its controls with Tab. Real mouse and keyboard.
 #   keys_after_tool_windows.sh <wine-run.sh> <wine state dir> <application dir> <driver.exe>
 set -u
 run=$1 state=$2 appsrc=$3 driver=$4
@@ -118,6 +119,30 @@ transform_dialog "before the close box"
 close_box "#32770"
 dialog_gone "its close box"
 keyboard_is_back "the Transform dialog's close box"
+
+# Escape cancels it.
+to_main_window "before Escape"
+transform_dialog "before Escape"
+xdotool key Escape
+dialog_gone "Escape"
+keyboard_is_back "Escape in the Transform dialog"
+
+# Tab goes from the list to Do, then to Cancel, where Enter presses Cancel: no transform started,
+# so Ctrl+T opens the dialog again (it does nothing while a transform runs).
+transform_dialog "before Tab"
+"$run" "$state" "$driver" choose Transform 3013 Zooming 10000 || fail "could not choose Zooming"
+xdotool key Tab Tab Return
+dialog_gone "Tab, Tab and Enter"
+keyboard_is_back "Cancel chosen with Tab and Enter"
+
+# Enter in the list is Do.
+to_main_window "before Enter"
+transform_dialog "before Enter"
+"$run" "$state" "$driver" choose Transform 3013 Zooming 10000 || fail "could not choose Zooming"
+xdotool key Return
+dialog_gone "Enter"
+keyboard_is_back "Enter in the Transform dialog"
+"$run" "$state" "$driver" menu OvrinEDIT 150 100 1 || fail "could not cancel the transform in its popup"
 
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
 "$run" "$state" "$driver" press "?" 7 5000 >/dev/null 2>&1 # a save question for the picture: no

@@ -1,7 +1,9 @@
 // Where the activation goes when a tool window or the Transform dialog goes away while another
-// picture lies next in the window order (the window the system activates then).
+// picture lies next in the window order (the window the system activates then), and the keys of the
+// Transform dialog, all through the program's message loop.
 #include "transform_fixture.h"
 #include "shell/activation.h"
+#include "shell/keymap.h"
 #include "shell/startup.h"
 
 namespace {
@@ -86,6 +88,13 @@ protected:
         PostQuitMessage(0);
         RunMessageLoop();
     }
+    // A key pressed in a window.
+    static void Press(HWND to, WPARAM key)
+    {
+        PostMessageA(to, WM_KEYDOWN, key, 1);
+        PostMessageA(to, WM_KEYUP, key, 0xC0000001);
+        Pump();
+    }
     // The dialog's "Do" clicked.
     static void Do(HWND dialog)
     {
@@ -147,6 +156,43 @@ TEST_F(ActivationPointerTest, ClosedToolWindowLeavesTheKeysWithThePicture)
     EXPECT_EQ(g_currentWindow, w);
     SendMessageA(GetActiveWindow(), WM_COMMAND, 30000, 0);
     EXPECT_EQ(CChanged(), 0);
+}
+
+// In the dialog Escape cancels, Tab moves between its controls (the key map's Tab would switch the
+// image window): Tab, Tab and Enter press Cancel; Enter in the list is Do.
+TEST_F(ActivationPointerTest, DialogKeys)
+{
+    snprintf(g_cfg.Stat_dir, sizeof g_cfg.Stat_dir, "%s", dir.path().c_str());
+    WriteFileText(dir.file("Ovrin.key"), "TAB ChangeActiveWindow\n");
+    g_accelerators = LoadKeyMapAndAccelerators();
+    ASSERT_NE(g_accelerators, nullptr);
+    HWND d = OpenDialog();
+    ASSERT_NE(d, nullptr);
+    Press(GetFocus(), VK_ESCAPE);
+    EXPECT_EQ(GetTransformDialog(), nullptr);
+    EXPECT_FALSE(InTransformMode());
+    EXPECT_EQ(GetActiveWindow(), w->window);
+
+    d = OpenDialog();
+    ASSERT_NE(d, nullptr);
+    Press(GetFocus(), VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(d, 3012));
+    Press(GetFocus(), VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(d, 3011));
+    EXPECT_EQ(g_currentWindow, w);
+    Press(GetFocus(), VK_RETURN);
+    EXPECT_EQ(GetTransformDialog(), nullptr);
+    EXPECT_FALSE(InTransformMode());
+
+    d = OpenDialog();
+    ASSERT_NE(d, nullptr);
+    Press(GetFocus(), VK_RETURN);
+    EXPECT_EQ(GetTransformDialog(), nullptr);
+    EXPECT_TRUE(IsTransformRunning());
+    EXPECT_EQ(GetActiveWindow(), w->window);
+    DestroyAcceleratorTable(g_accelerators);
+    g_accelerators = NULL;
+    ClearKeyTables();
 }
 
 } // namespace
