@@ -298,13 +298,20 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 {
     ImageWindow *w = g_currentWindow;
     CDIB *layer = CurrentLayerImage(w);
+    int zoom = w ? w->display.zoom : 0;
     LRESULT result = 0;
     if (!HandleMainMessage(hwnd, message, wParam, lParam, &result))
         return DefWindowProcA(hwnd, message, wParam, lParam);
+    // A zoom chosen in this window's menu is applied as the image window applies its own.
+    bool rezoomed = w == g_currentWindow && w && IsWindowListed(w) && w->display.zoom != zoom;
+    if (rezoomed)
+        ApplyZoomChange(w, zoom);
     // The message may have changed the current layer: the window is laid out for the new one.
     w = g_currentWindow;
     if (w && IsWindowListed(w) && w->display.header && CurrentLayerImage(w) != layer) {
         RelayoutImageWindow(w);
+        RedrawImageWindow(w);
+    } else if (rezoomed) {
         RedrawImageWindow(w);
     }
     return result;
