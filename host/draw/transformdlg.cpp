@@ -8,6 +8,7 @@
 #include "image/cdib.h"
 #include "image/current.h"
 #include "plugins/loader.h"
+#include "view/winlist.h"
 
 enum { kTransformDialogTemplate = 153, kCancelButton = 3011, kDoButton = 3012, kTransformList = 3013 };
 
@@ -29,8 +30,13 @@ static void SelectTransformListItem(HWND dialog, int index)
 
 void CloseTransformDialog()
 {
-    if (g_transform.dialog)
-        DestroyWindow(g_transform.dialog);
+    if (HWND dialog = g_transform.dialog) {
+        // Destroyed while active, the dialog would leave the activation to whatever window comes
+        // next in the order, another picture even, which a started transform would follow.
+        if (GetActiveWindow() == dialog)
+            ActivateKeyboardHome();
+        DestroyWindow(dialog);
+    }
     g_transform.dialog = NULL;
     if (!IsTransformRunning())
         g_transform.mode = false;

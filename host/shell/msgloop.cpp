@@ -1,10 +1,12 @@
 // The one message loop of the user-interface thread, with its filters in their fixed order.
 #include "shell/startup.h"
+#include "draw/transform.h"
 #include "files/twain.h"
 #include "plugins/effectdlg.h"
 #include "plugins/subwin.h"
 #include "base/app.h"
 #include "view/winlist.h"
+#include "shell/activation.h"
 #include "shell/winproc.h"
 
 static bool TakenByFilters(MSG *msg)
@@ -13,6 +15,10 @@ static bool TakenByFilters(MSG *msg)
         return true;
     HWND effect = GetEffectDialog();
     if (effect && IsDialogMessageA(effect, msg))
+        return true;
+    // Enter, Escape and Tab act in the Transform dialog, not on the picture behind it.
+    HWND transform = GetTransformDialog();
+    if (transform && IsDialogMessageA(transform, msg))
         return true;
     if (g_drawParamWindow && IsDialogMessageA(g_drawParamWindow, msg))
         return true;
@@ -29,11 +35,13 @@ static bool TakenByFilters(MSG *msg)
 int RunMessageLoop()
 {
     MSG msg;
+    WatchStrayActivations(true);
     while (GetMessageA(&msg, NULL, 0, 0) > 0) {
         if (TakenByFilters(&msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+    WatchStrayActivations(false);
     return (int)msg.wParam;
 }

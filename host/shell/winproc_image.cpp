@@ -2,6 +2,7 @@
 // finished figure and repaints after zoom, group or origin changes.
 #include "image/pen.h"
 #include "shell/winproc.h"
+#include "shell/activation.h"
 #include "plugins/params.h"
 #include "view/primitives.h"
 #include "image/cdib.h"
@@ -192,6 +193,12 @@ static Step OnActivate(Message &m)
     // Only activation acts: answering deactivation by activating again would fight the other window.
     if (LOWORD(m.wParam) == WA_INACTIVE)
         return kDefault;
+    // The system's pick after a tool window went away: the picture the user works on stays
+    // current (and keeps a running transform), and gets the activation back.
+    if (IsStrayActivation(m.hwnd, (HWND)m.lParam, LOWORD(m.wParam) == WA_CLICKACTIVE)) {
+        PostActivationHome(m.hwnd);
+        return kAfterStep;
+    }
     ImageWindow *w = m.window;
     SetActiveWindow(m.hwnd);
     if (!HIWORD(m.wParam))

@@ -2,6 +2,7 @@
 // bar, the 1-millisecond timer, the memory display, and the hidden parent of the sub-windows.
 #include "view/regionborder.h"
 #include "shell/winproc.h"
+#include "shell/activation.h"
 #include "shell/itemwin.h"
 #include "view/display.h"
 #include "image/regions.h"
@@ -252,6 +253,7 @@ static bool HandleMainMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (g_imageOwner)
             SetWindowPos(g_imageOwner, hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         return true;
+    case kHandActivationHome: HandActivationHome((HWND)wParam); return true;
     case WM_SETFOCUS:
         // Taking the focus raised the main window on screen over the item window it owns.
         RaiseItemWindow();
@@ -296,13 +298,20 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 {
     ImageWindow *w = g_currentWindow;
     CDIB *layer = CurrentLayerImage(w);
+    int zoom = w ? w->display.zoom : 0;
     LRESULT result = 0;
     if (!HandleMainMessage(hwnd, message, wParam, lParam, &result))
         return DefWindowProcA(hwnd, message, wParam, lParam);
+    // A zoom chosen in this window's menu is applied as the image window applies its own.
+    bool rezoomed = w == g_currentWindow && w && IsWindowListed(w) && w->display.zoom != zoom;
+    if (rezoomed)
+        ApplyZoomChange(w, zoom);
     // The message may have changed the current layer: the window is laid out for the new one.
     w = g_currentWindow;
     if (w && IsWindowListed(w) && w->display.header && CurrentLayerImage(w) != layer) {
         RelayoutImageWindow(w);
+        RedrawImageWindow(w);
+    } else if (rezoomed) {
         RedrawImageWindow(w);
     }
     return result;

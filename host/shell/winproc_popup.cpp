@@ -1,6 +1,7 @@
 // Small windows: the status pop-up of each image window, the parameter tool windows, and the
 // preview window of the open dialog.
 #include "shell/winproc.h"
+#include "shell/activation.h"
 #include "files/openpreview.h"
 #include "image/colors.h"
 #include "draw/drawsel.h"
@@ -75,30 +76,16 @@ static LRESULT DragByBody(HWND hwnd, WPARAM wParam, LPARAM lParam)
 // Asked of the pop-up itself once an activation has come to it.
 enum { kHandOverActivation = WM_APP + 1 };
 
-// The pop-up comes first in the window order when the active window goes away (a tool window
-// hidden, a dialog ended), and takes the activation: keys other than the accelerators (menu keys,
-// Shift for the draw methods) would then go nowhere. The current image window, or the main window,
-// gets it back once this activation is done.
-static LRESULT HandOverActivation(HWND hwnd)
-{
-    if (GetActiveWindow() != hwnd)
-        return 0;
-    HWND to = g_currentWindow ? g_currentWindow->window : NULL;
-    if (!to || !IsWindowVisible(to) || !IsWindowEnabled(to))
-        to = g_mainWindow;
-    if (to && IsWindowVisible(to) && IsWindowEnabled(to))
-        SetActiveWindow(to);
-    return 0;
-}
-
 LRESULT CALLBACK StatusWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_ACTIVATE:
+        // Keys other than the accelerators would go nowhere here: the activation, the system's own
+        // pick or a click that drags the pop-up, goes home once it is done.
         if (LOWORD(wParam) != WA_INACTIVE)
             PostMessageA(hwnd, kHandOverActivation, 0, 0);
         return 0;
-    case kHandOverActivation: return HandOverActivation(hwnd);
+    case kHandOverActivation: HandActivationHome(hwnd); return 0;
     case WM_PAINT: return PaintGreyFramed(hwnd);
     case WM_MOVE:
         RecordStatusOffset(hwnd);

@@ -339,10 +339,16 @@ void FlushHeldRedraws()
 
 // ---- layout and scroll bars ----
 
-void LayoutImageWindow(ImageWindow *window)
+// Display columns (rows) a client extent shows at a zoom.
+static int VisibleCount(int client, int zoom)
 {
-    if (!window)
-        return;
+    return zoom >= 1 ? (client + zoom - 1) / zoom : client * -zoom;
+}
+
+// The visible counts from the client size and the zoom; an origin past the display's end is
+// moved back.
+static void MeasureView(ImageWindow *window)
+{
     if (window->window) {
         RECT r;
         GetClientRect(window->window, &r);
@@ -350,21 +356,57 @@ void LayoutImageWindow(ImageWindow *window)
         window->clientHeight = r.bottom - r.top;
     }
     int z = window->display.zoom;
-    if (z >= 1) {
-        window->visibleColumns = (window->clientWidth + z - 1) / z;
-        window->visibleRows = (window->clientHeight + z - 1) / z;
-        window->shownWidth = window->visibleColumns * z;
-        window->shownHeight = window->visibleRows * z;
-    } else {
-        window->visibleColumns = window->clientWidth * -z;
-        window->visibleRows = window->clientHeight * -z;
-        window->shownWidth = window->clientWidth;
-        window->shownHeight = window->clientHeight;
-    }
+    window->visibleColumns = VisibleCount(window->clientWidth, z);
+    window->visibleRows = VisibleCount(window->clientHeight, z);
+    window->shownWidth = z >= 1 ? window->visibleColumns * z : window->clientWidth;
+    window->shownHeight = z >= 1 ? window->visibleRows * z : window->clientHeight;
     if (window->display.viewX + window->visibleColumns > window->displayWidth)
         window->display.viewX = window->displayWidth - window->visibleColumns;
     if (window->display.viewY + window->visibleRows > window->displayHeight)
         window->display.viewY = window->displayHeight - window->visibleRows;
+}
+
+// A bar shows while the picture does not fit its axis at the zoom. The fit is judged on the client
+// area the window would have without bars, as a bar left from an earlier zoom takes room the
+// picture may not need; a bar needed on one axis takes room from the other, which may then need
+// one too. Showing or hiding a bar resizes the client, and the view is measured again.
+static void SettleScrollBars(ImageWindow *window)
+{
+    HWND hwnd = window->window;
+    if (!hwnd)
+        return;
+    LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+    int barW = GetSystemMetrics(SM_CXVSCROLL), barH = GetSystemMetrics(SM_CYHSCROLL);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    int fullW = r.right + (style & WS_VSCROLL ? barW : 0), fullH = r.bottom + (style & WS_HSCROLL ? barH : 0);
+    int z = window->display.zoom;
+    // Margins narrower than NoBarFrameSize give the horizontal bar no range (SetViewScrollBar).
+    bool canH = window->contentWidth > 0 && window->marginX >= g_cfg.NoBarFrameSize;
+    bool needH = false, needV = false;
+    for (int pass = 0; pass < 2; pass++) {
+        needH = canH && window->contentWidth > VisibleCount(fullW - (needV ? barW : 0), z);
+        needV = window->contentHeight > 0 && window->contentHeight > VisibleCount(fullH - (needH ? barH : 0), z);
+    }
+    bool changed = false;
+    // Read again before each change: the resize a change makes lays the window out, bars included.
+    if (((GetWindowLongA(hwnd, GWL_STYLE) & WS_HSCROLL) != 0) != needH) {
+        ShowScrollBar(hwnd, SB_HORZ, needH);
+        changed = true;
+    }
+    if (((GetWindowLongA(hwnd, GWL_STYLE) & WS_VSCROLL) != 0) != needV) {
+        ShowScrollBar(hwnd, SB_VERT, needV);
+        changed = true;
+    }
+    if (changed)
+        MeasureView(window);
+}
+
+void LayoutImageWindow(ImageWindow *window)
+{
+    if (!window)
+        return;
+    MeasureView(window);
     UpdateScrollBars(window);
 }
 
@@ -372,6 +414,7 @@ void UpdateScrollBars(ImageWindow *window)
 {
     if (!window)
         return;
+    SettleScrollBars(window);
     int *origin[2] = {&window->display.viewX, &window->display.viewY};
     int size[2] = {window->displayWidth, window->displayHeight};
     int visible[2] = {window->visibleColumns, window->visibleRows};
@@ -391,6 +434,7 @@ void SetScrollBarsFromView(ImageWindow *window)
 {
     if (!window || !window->display.header)
         return;
+    SettleScrollBars(window);
     SetViewScrollBar(window, SB_HORZ);
     SetViewScrollBar(window, SB_VERT);
     InitWindowFrameMetrics(window);

@@ -227,6 +227,25 @@ void LeaveNoWindowState(ImageWindow *window)
     }
 }
 
+static bool CanTakeActivation(HWND window)
+{
+    return window && IsWindowVisible(window) && IsWindowEnabled(window);
+}
+
+HWND KeyboardHomeWindow()
+{
+    HWND home = !g_noWindowState && g_currentWindow ? g_currentWindow->window : NULL;
+    if (CanTakeActivation(home))
+        return home;
+    return CanTakeActivation(g_mainWindow) ? g_mainWindow : NULL;
+}
+
+void ActivateKeyboardHome()
+{
+    if (HWND home = KeyboardHomeWindow())
+        SetActiveWindow(home);
+}
+
 // ---- services ----
 
 QZS_DECL(int) QzsAdjustClientRegion(HWND window, int cx, int cy)

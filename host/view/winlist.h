@@ -20,6 +20,10 @@ void InitWindowFrameMetrics(ImageWindow *window);
 void RelayoutImageWindow(ImageWindow *window);
 void EnterNoWindowState();
 void LeaveNoWindowState(ImageWindow *window);
+// Where the keys belong when no tool window has them: the current image window, or the main window
+// while no picture is shown; NULL when neither can be activated.
+HWND KeyboardHomeWindow();
+void ActivateKeyboardHome();
 
 // view: zoom, origin, scrolling
 int ClampZoomValue(int zoom); // -8..16; 0 and -1 become 1

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# A transform stays with the picture it was started on when its dialog closes. Three pictures are
+# opened (a red, b green, c blue; c's window newest and first in the order), a's caption is clicked
+# where nothing covers it, Ctrl+T opens the Transform dialog, "Zooming" is started with Do: the
+# keyboard must then be with a's window, whatever window the system would activate after the
+# dialog, and "Do!" from the popup of the picture on top must leave c's pixels blue. Real mouse and
+# keyboard.
+#   transform_stays.sh <wine-run.sh> <wine state dir> <application dir> <driver.exe>
+set -u
+run=$1 state=$2 appsrc=$3 driver=$4
+. "$(dirname "$0")/common.sh"
+printf 'lang 0\nInitZoom 1\n' >"$app/ovrin.cfg"
+for p in a:red b:lime c:blue; do
+  convert -size 200x150 "xc:${p#*:}" "BMP3:$app/${p%%:*}.bmp" || fail "could not make the pictures"
+done
+winpath() { echo "Z:$(echo "$app/$1" | tr / '\\')"; }
+
+"$run" "$state" "$app/ovrin.exe" "$(winpath a.bmp)" "$(winpath b.bmp)" "$(winpath c.bmp)" >"$app/run.log" 2>&1 &
+"$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
+export DISPLAY=":$(cat "$state/display")"
+
+# The X window of a picture's window, by its title, with its geometry: "id left top width height".
+picture() { # <file name>
+  local i line
+  for ((i = 0; i < 100; i++)); do
+    line=$(xwininfo -root -children | awk -v t="\"$1 (200*150)\":" 'index($0, t) {
+      for (i = 2; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+[+-]/) {split($i, g, /[x+]/); print $1, g[3], g[4], g[1], g[2]; exit}}')
+    [ -n "$line" ] && echo "$line" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+read -r a_id a_left a_top a_width a_height <<<"$(picture a.bmp)" || fail "no window shows a.bmp"
+read -r b_id b_left b_top _ <<<"$(picture b.bmp)" || fail "no window shows b.bmp"
+read -r c_id _ <<<"$(picture c.bmp)" || fail "no window shows c.bmp"
+[ "$b_top" -gt $((a_top + 12)) ] || fail "b.bmp's window covers a.bmp's caption"
+# Waits until the display's keyboard focus is on an X window; prints where it is.
+focus_on() { # <x window>
+  local i now
+  for ((i = 0; i < 100; i++)); do
+    now=$(printf '0x%x' "$(xdotool getwindowfocus 2>/dev/null || echo 0)")
+    [ "$((now))" = "$(($1))" ] && break
+    sleep 0.1
+  done
+  echo "$now"
+}
+
+xdotool mousemove $((a_left + 80)) $((a_top + 8)) click 1
+[ "$(($(focus_on "$a_id")))" = "$((a_id))" ] || fail "a click on a.bmp's caption did not activate it"
+xdotool key ctrl+t
+"$run" "$state" "$driver" choose Transform 3013 Zooming 10000 || fail "Ctrl+T opened no Transform dialog"
+"$run" "$state" "$driver" press Transform 3012 10000 || fail "could not press Do"
+"$run" "$state" "$driver" gone "#32770" 10000 || fail "the Transform dialog stayed open after Do"
+now=$(focus_on "$a_id")
+[ "$((now))" = "$((a_id))" ] ||
+  fail "after Do the keyboard is with X window $now, not with a.bmp's ($a_id; b.bmp $b_id, c.bmp $c_id)"
+
+# Do! from the popup of the right button, in the middle of the picture on top.
+xdotool mousemove $((a_left + a_width / 2)) $((a_top + a_height / 2)) click 3
+for _ in $(seq 1 100); do
+  [ "$("$run" "$state" "$driver" order | tr -d '\r' | head -1)" = "#32768" ] && break
+  sleep 0.1
+done
+xdotool key Down Return
+
+# c.bmp brought up through the Window menu: its picture is all blue still.
+"$run" "$state" "$driver" command OvrinMAIN 32403 || fail "could not choose c.bmp in the Window menu"
+[ "$(($(focus_on "$c_id")))" = "$((c_id))" ] || fail "the Window menu did not bring up c.bmp"
+read -r x y w h <<<"$("$run" "$state" "$driver" where OvrinEDIT | tr -d '\r')"
+for _ in $(seq 1 50); do
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$app/c.png" 2>/dev/null || fail "no screenshot"
+  blue=$(convert "$app/c.png" -fill black +opaque blue -fill white -opaque blue -format '%[fx:round(mean*w*h)]' info:)
+  [ "$blue" = 30000 ] && break
+  sleep 0.2
+done
+[ "$blue" = 30000 ] || fail "c.bmp shows $blue blue pixels of its 30000 after Do! ($app/c.png)"
+
+"$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
+for _ in 1 2 3; do "$run" "$state" "$driver" press "?" 7 3000 >/dev/null 2>&1 || break; done
+"$run" "$state" "$driver" gone OvrinMAIN 30000 || fail "the program did not end after Quit"
+stop_all
+echo "transform stays with its picture: ok"
