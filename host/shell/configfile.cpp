@@ -273,15 +273,13 @@ int WriteConfigFile()
     return 1;
 }
 
-void InitApplicationSettings()
+void InitApplicationSettings(const char *appDir)
 {
-    char dir[kPathBytes];
-    GetProgramDirectory(dir, sizeof dir);
     g_screenWidth = GetSystemMetrics(SM_CXSCREEN);
     g_screenHeight = GetSystemMetrics(SM_CYSCREEN);
     SetDefaultColors();
     QzsCreatePen(49);
-    SetDefaultSettings(dir);
+    SetDefaultSettings(appDir);
     FreeMessageTranslations();
     g_screenDepth = QueryScreenDepth();
     if (g_screenDepth != 8 && g_screenDepth != 16 && g_screenDepth != 24 && g_screenDepth != 32) {
