@@ -10,6 +10,7 @@
 #include "plugins/subwin.h"
 #include "base/app.h"
 #include "shell/clipwin.h"
+#include "shell/commands.h"
 #include "base/settings.h"
 #include "shell/configfile.h"
 #include "shell/keymap.h"
@@ -103,6 +104,7 @@ int QuitApplication()
     SaveClipWindowLayout();
     g_currentWindow = NULL;
     CloseDrawAndColorParameterPanels();
+    CloseHelp();
     WriteConfigFile();
     SaveLighting();
     WriteFontFile();

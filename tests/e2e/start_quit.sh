@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the real program in a fresh application directory, checks the hand-off of a second
-# start, and one made while the quit asks about a changed picture (it goes on alone and opens its
+# start, that the help viewer it started goes with it, and a second start made while the quit asks about a changed picture (it goes on alone and opens its
 # file), quits with the Quit command and checks what it wrote back, also through a second rewrite.
 #   start_quit.sh <wine-run.sh> <wine state dir> <application dir> <driver.exe> <artifact dir>
 set -u
@@ -24,6 +24,12 @@ pid=$!
 display=":$(cat "$state/display")"
 sleep 1
 import -display "$display" -window root "$artifacts/ovrin-running.png" 2>/dev/null || echo "no screenshot taken"
+
+# Help > Contents starts the help viewer, which asks for the help file that does not ship; the
+# program that started it closes it at its quit (checked once the program has ended).
+"$run" "$state" "$driver" command OvrinMAIN 32052 || fail "could not send Help contents"
+"$run" "$state" "$driver" press ERROR 7 20000 || fail "the help viewer did not ask for the missing help file"
+"$run" "$state" "$driver" wait MS_WINHELP 20000 || fail "no help viewer runs"
 
 # A second start hands its command line over and ends with 0; the first instance opens the file
 # in an image window named after it. A start without arguments only ends.
@@ -51,6 +57,7 @@ for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "the program did not end after Quit"
 wait "$pid"; rc=$?
 [ $rc -eq 0 ] || fail "the program ended with $rc"
+"$run" "$state" "$driver" gone MS_WINHELP 20000 || fail "the help viewer still runs after the program quit"
 [ -s "$app/ovrin.cfg" ] || fail "ovrin.cfg was not written back"
 grep -q '^Stat_dir ' "$app/ovrin.cfg" || fail "ovrin.cfg lacks its settings"
 # The text with quotes is written marked (a backslash before its opening quote, its backslashes and
