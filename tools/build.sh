@@ -18,9 +18,11 @@ configure() {
 }
 if [ "${1:-}" = app ]; then
   # Said before each silent or long step: the first build takes minutes before any window shows.
-  [ -f build/x86_64/CMakeCache.txt ] || echo "configuring build/x86_64 (first time only)..."
+  first=""
+  [ -f build/x86_64/CMakeCache.txt ] || first=1
+  [ -z "$first" ] || echo "configuring build/x86_64..."
   configure x86_64
-  echo "building the program, its modules and data files into build/x86_64/app (the first time takes several minutes)..."
+  echo "building the program, its modules and data files into build/x86_64/app${first:+ (several minutes)}..."
   ninja -C build/x86_64 ovrin_app
   exit 0
 fi
