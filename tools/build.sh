@@ -17,7 +17,12 @@ configure() {
   fi
 }
 if [ "${1:-}" = app ]; then
+  # Said before each silent or long step: the first build takes minutes before any window shows.
+  first=""
+  [ -f build/x86_64/CMakeCache.txt ] || first=1
+  [ -z "$first" ] || echo "configuring build/x86_64..."
   configure x86_64
+  echo "building the program, its modules and data files into build/x86_64/app${first:+ (several minutes)}..."
   ninja -C build/x86_64 ovrin_app
   exit 0
 fi

@@ -15,6 +15,7 @@ export WINEPREFIX="$PWD/build/x86_64/wine-user" WINEDEBUG=-all WINEDLLOVERRIDES=
 
 prepare_prefix() {
   [ -d "$WINEPREFIX" ] && return
+  echo "preparing the Wine prefix build/x86_64/wine-user (first time only)..."
   "$WINE64" wineboot --init >/dev/null 2>&1
   "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
   cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
@@ -22,6 +23,7 @@ prepare_prefix() {
 
 if [ -n "${DISPLAY:-}" ]; then
   prepare_prefix
+  echo "starting ovrin on $DISPLAY"
   exec "$WINE64" "$app/ovrin.exe" "$@"
 fi
 
@@ -76,6 +78,7 @@ TEXT
 
 wine_started=1
 prepare_prefix
+echo "starting ovrin"
 rc=0
 "$WINE64" "$app/ovrin.exe" "$@" || rc=$?
 exit $rc

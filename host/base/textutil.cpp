@@ -143,6 +143,53 @@ const char *NextTextToken(const char *pos, char *token, size_t size)
     return pos + GetNextToken(pos, 0, token, size);
 }
 
+bool TextNeedsMark(const char *text)
+{
+    return strpbrk(text, "\"\r\n") != NULL;
+}
+
+void AppendMarkedText(std::string &out, const char *text)
+{
+    // Byte by byte on both sides: a Shift-JIS trail byte 0x5C is escaped and comes back as it was.
+    out += "\\\"";
+    for (const char *p = text; *p; p++) {
+        switch (*p) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        default: out += *p;
+        }
+    }
+    out += '"';
+}
+
+bool IsMarkedText(const char *pos)
+{
+    return pos && pos[0] == '\\' && pos[1] == '"';
+}
+
+const char *ReadMarkedText(const char *pos, std::string &text)
+{
+    text.clear();
+    const char *p = pos + 2;
+    for (; *p && *p != '"'; p++) {
+        if (*p != '\\' || !p[1]) {
+            text += *p;
+            continue;
+        }
+        switch (p[1]) {
+        case '\\': text += '\\'; break;
+        case '"': text += '"'; break;
+        case 'r': text += '\r'; break;
+        case 'n': text += '\n'; break;
+        default: text += '\\'; text += p[1]; break;
+        }
+        p++;
+    }
+    return *p == '"' ? p + 1 : p;
+}
+
 QZS_DECL(int) QzsGetToken(const char *line, int start, char *token)
 {
     if (!line || !token)

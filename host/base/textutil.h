@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stddef.h>
+#include <string>
 
 enum { kLineBytes = 256, kTokenBytes = 256, kCodeCount = 2048 };
 
@@ -25,6 +26,18 @@ int GetNextToken(const char *line, int start, char *token, size_t size);
 
 // The same walk with a pointer: NULL (and an empty token) when only blanks are left.
 const char *NextTextToken(const char *pos, char *token, size_t size);
+
+// Marked texts. A text in double quotes is read up to its next double quote, its backslashes
+// being themselves (hand-written paths), so a text that holds a double quote or a line break cannot
+// be written that way: it is written marked, a backslash before its opening quote, with its
+// backslashes, double quotes and line breaks escaped byte by byte (\"say \"hi\"\r\n"), and only a
+// text so marked has its escapes undone. Files that never held such texts read as they always did.
+bool TextNeedsMark(const char *text);
+void AppendMarkedText(std::string &out, const char *text);
+bool IsMarkedText(const char *pos); // pos is at a marked text's backslash
+// From a marked text's backslash: the text with its escapes undone (an unknown escape stays as
+// written); the position after its closing quote.
+const char *ReadMarkedText(const char *pos, std::string &text);
 
 int CompareTextNoCase(const char *a, const char *b);
 int CompareTextNoCaseN(const char *a, const char *b, int n);

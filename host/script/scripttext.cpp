@@ -5,12 +5,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-// A quote or a line break: no plain token can hold it.
-static bool NeedsMark(const char *text)
-{
-    return strpbrk(text, "\"\r\n") != NULL;
-}
-
 static bool NeedsQuotes(const char *text)
 {
     if (!*text)
@@ -25,45 +19,14 @@ void AppendMacroToken(std::string &line, const char *text, bool quote)
 {
     if (!text)
         text = "";
-    if (!NeedsMark(text)) {
-        if (quote || NeedsQuotes(text))
-            line.append(1, '"').append(text).append(1, '"');
-        else
-            line += text;
+    if (TextNeedsMark(text)) {
+        AppendMarkedText(line, text);
         return;
     }
-    // Byte by byte on both sides: a Shift-JIS trail byte 0x5C is escaped and comes back as it was.
-    line += "\\\"";
-    for (const char *p = text; *p; p++) {
-        switch (*p) {
-        case '\\': line += "\\\\"; break;
-        case '"': line += "\\\""; break;
-        case '\r': line += "\\r"; break;
-        case '\n': line += "\\n"; break;
-        default: line += *p;
-        }
-    }
-    line += '"';
-}
-
-// A marked token's text after its opening quote, up to the closing quote that no backslash escapes.
-static const char *ReadEscaped(const char *p, std::string &token)
-{
-    for (; *p && *p != '"'; p++) {
-        if (*p != '\\' || !p[1]) {
-            token += *p;
-            continue;
-        }
-        switch (p[1]) {
-        case '\\': token += '\\'; break;
-        case '"': token += '"'; break;
-        case 'r': token += '\r'; break;
-        case 'n': token += '\n'; break;
-        default: token += '\\'; token += p[1]; break;
-        }
-        p++;
-    }
-    return *p == '"' ? p + 1 : p;
+    if (quote || NeedsQuotes(text))
+        line.append(1, '"').append(text).append(1, '"');
+    else
+        line += text;
 }
 
 const char *ReadMacroToken(const char *pos, std::string &token, bool marked)
@@ -75,8 +38,8 @@ const char *ReadMacroToken(const char *pos, std::string &token, bool marked)
         pos++;
     if (!*pos)
         return NULL;
-    if (marked && pos[0] == '\\' && pos[1] == '"')
-        return ReadEscaped(pos + 2, token);
+    if (marked && IsMarkedText(pos))
+        return ReadMarkedText(pos, token);
     if (*pos == '"') {
         const char *end = strchr(pos + 1, '"');
         if (!end)

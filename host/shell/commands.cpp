@@ -29,15 +29,17 @@ enum { kPendingHandOvers = 16, kHandOverRetryMs = 200 };
 static char *s_handedOver[kPendingHandOvers];
 static UINT_PTR s_handOverTimer;
 
-void PostHandedOverCommandLine(char *text)
+bool PostHandedOverCommandLine(char *text)
 {
     for (char *&slot : s_handedOver)
         if (!slot) {
+            if (!PostMessageA(g_mainWindow, WM_COMMAND, kCommandSecondStartId, (LPARAM)text))
+                break;
             slot = text;
-            PostMessageA(g_mainWindow, WM_COMMAND, kCommandSecondStartId, (LPARAM)text);
-            return;
+            return true;
         }
     free(text);
+    return false;
 }
 
 static char *ClaimHandedOverCommandLine(LPARAM lParam)

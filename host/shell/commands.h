@@ -55,9 +55,10 @@ bool LookUpCommand(const char *name, int *id, const char **label);
 const char *CommandLabel(int id); // English label of a table command, or NULL
 
 void DispatchCommand(ImageWindow *window, WPARAM wParam, LPARAM lParam);
-void PostHandedOverCommandLine(char *text); // takes the text; command 32690 opens it
+bool PostHandedOverCommandLine(char *text); // takes the text; command 32690 opens it (false: dropped)
 
 // Handlers of the dispatcher that other code also calls.
+void CloseHelp(); // at quit: the help viewer started by Help is told it is no longer needed
 void OpenEditWindowCommand(ImageWindow *window, bool browse);
 void CloseImageCommand(ImageWindow *window);
 void CloseWindowCommand(ImageWindow *window);

@@ -108,14 +108,26 @@ static void ChangeLanguage()
     UpdateUndoMenuItems(g_currentWindow);
 }
 
+// The help file last asked for, while the help viewer may be running for us.
+static char s_helpFile[kPathBytes + kTextBytes + 16];
+
 static void ShowHelp(bool helpOnHelp)
 {
-    char path[kPathBytes + kTextBytes + 16];
+    char *path = s_helpFile;
     if (g_cfg.LANG != 0)
-        snprintf(path, sizeof path, "%s\\Ovrin.%s.hlp", g_cfg.appDir, g_cfg.ExtensionOfDictionary);
+        snprintf(path, sizeof s_helpFile, "%s\\Ovrin.%s.hlp", g_cfg.appDir, g_cfg.ExtensionOfDictionary);
     else
-        snprintf(path, sizeof path, "%s\\Ovrin.hlp", g_cfg.appDir);
+        snprintf(path, sizeof s_helpFile, "%s\\Ovrin.hlp", g_cfg.appDir);
     WinHelpA(g_mainWindow, path, helpOnHelp ? HELP_HELPONHELP : HELP_FINDER, 0);
+}
+
+void CloseHelp()
+{
+    // The viewer stays running after the program that started it, unless told it is no longer needed.
+    if (!s_helpFile[0])
+        return;
+    WinHelpA(g_mainWindow, s_helpFile, HELP_QUIT, 0);
+    s_helpFile[0] = 0;
 }
 
 static void MacroPath(char *out, size_t size)

@@ -18,6 +18,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <string>
 
 namespace {
 
@@ -38,6 +39,9 @@ struct Key {
 #define BARE(k) KEY(k, kBare)
 #define INT(k) KEY(k, kInt)
 #define FRAME(k) {#k, kFrame, offsetof(Settings, k), sizeof(Settings::k), 0, kMostFrameMargin}
+
+// The longest line written: a key and a path with every byte escaped.
+const size_t kConfigLineBytes = 2 * kPathBytes + 64;
 
 // An image needs (total page file x rate / 100) free: from 100 on no image could ever be made.
 const int kMostKeepFreeAreaRate = 99;
@@ -126,13 +130,28 @@ void ReadNewImageSize(const char *line, int pos)
     g_cfg.NewImageSize[v[0]][1] = v[2];
 }
 
+// A value as earlier builds wrote it (a word, or a text in double quotes), or a marked text.
+void ReadValue(const char *line, int pos, char *value, size_t size)
+{
+    const char *p = line + pos;
+    while (*p && IsBlank((unsigned char)*p))
+        p++;
+    if (!IsMarkedText(p)) {
+        GetNextToken(p, 0, value, size);
+        return;
+    }
+    std::string text;
+    ReadMarkedText(p, text);
+    CopyText(value, size, text.c_str());
+}
+
 void ReadConfigLine(const char *line)
 {
-    char key[kTokenBytes], value[kTokenBytes];
+    char key[kTokenBytes], value[kConfigLineBytes];
     int afterKey = GetNextToken(line, 0, key, sizeof key);
     if (!key[0])
         return;
-    GetNextToken(line, afterKey, value, sizeof value);
+    ReadValue(line, afterKey, value, sizeof value);
     if (CompareTextNoCase(key, "ColorValue") == 0)
         ReadColorValueLine(line + afterKey);
     else if (CompareTextNoCase(key, "DrawMethod") == 0)
@@ -158,24 +177,40 @@ void ConfigPath(char *out, size_t size)
     snprintf(out, size, "%s\\ovrin.cfg", g_cfg.appDir);
 }
 
+// A text in double quotes, as earlier builds wrote every such text; marked when it holds a double
+// quote or a line break, which would end it early or break its line.
+void WriteQuotedText(FILE *f, const char *key, const char *text)
+{
+    if (!TextNeedsMark(text)) {
+        fprintf(f, "%s \"%s\"\n", key, text);
+        return;
+    }
+    std::string marked;
+    AppendMarkedText(marked, text);
+    fprintf(f, "%s %s\n", key, marked.c_str());
+}
+
 // A text written without quotes is one token: one that holds a blank is written quoted, so that
 // it reads back whole.
 void WriteBareText(FILE *f, const char *key, const char *text)
 {
-    bool quote = false;
+    bool quote = TextNeedsMark(text);
     for (const char *p = text; *p && !quote; p++)
         quote = IsBlank((unsigned char)*p) != 0;
-    fprintf(f, quote ? "%s \"%s\"\n" : "%s %s\n", key, text);
+    if (quote)
+        WriteQuotedText(f, key, text);
+    else
+        fprintf(f, "%s %s\n", key, text);
 }
 
 void WriteKey(FILE *f, const Key &k)
 {
     switch (k.kind) {
     case kPath:
-        fprintf(f, "%s \"%s\"\n", k.name, ShortenHomePath(Field(k)));
+        WriteQuotedText(f, k.name, ShortenHomePath(Field(k)));
         break;
     case kQuoted:
-        fprintf(f, "%s \"%s\"\n", k.name, Field(k));
+        WriteQuotedText(f, k.name, Field(k));
         break;
     case kBare:
         WriteBareText(f, k.name, Field(k));
@@ -228,7 +263,7 @@ void WriteSettings(FILE *f)
         RecentFileNode *node = RecentFileAt(i);
         if (!node)
             break;
-        fprintf(f, "RecentlyUsedFile \"%s\"\n", node->path);
+        WriteQuotedText(f, "RecentlyUsedFile", node->path);
     }
 }
 
@@ -243,7 +278,7 @@ int ReadConfigFile()
     FILE *f = fopen(path, "rb");
     if (!f)
         return 0;
-    char line[kLineBytes];
+    char line[kConfigLineBytes];
     while (ReadTextLine(f, line, sizeof line))
         ReadConfigLine(line);
     fclose(f);
@@ -273,15 +308,13 @@ int WriteConfigFile()
     return 1;
 }
 
-void InitApplicationSettings()
+void InitApplicationSettings(const char *appDir)
 {
-    char dir[kPathBytes];
-    GetProgramDirectory(dir, sizeof dir);
     g_screenWidth = GetSystemMetrics(SM_CXSCREEN);
     g_screenHeight = GetSystemMetrics(SM_CYSCREEN);
     SetDefaultColors();
     QzsCreatePen(49);
-    SetDefaultSettings(dir);
+    SetDefaultSettings(appDir);
     FreeMessageTranslations();
     g_screenDepth = QueryScreenDepth();
     if (g_screenDepth != 8 && g_screenDepth != 16 && g_screenDepth != 24 && g_screenDepth != 32) {

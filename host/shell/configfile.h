@@ -2,7 +2,7 @@
 // pen it names applied once the plug-ins are loaded.
 #pragma once
 
-void InitApplicationSettings(); // defaults, directories, screen facts, then the file
+void InitApplicationSettings(const char *appDir); // defaults, directories, screen facts, then the file
 int ReadConfigFile();
 int WriteConfigFile();          // 0 when the file cannot be created
 void ApplyConfiguredColors();

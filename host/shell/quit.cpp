@@ -10,6 +10,7 @@
 #include "plugins/subwin.h"
 #include "base/app.h"
 #include "shell/clipwin.h"
+#include "shell/commands.h"
 #include "base/settings.h"
 #include "shell/configfile.h"
 #include "shell/keymap.h"
@@ -63,6 +64,20 @@ static void WriteHomeDirectory()
     RegCloseKey(key);
 }
 
+// From the start of the quit on, until a refused close ends it; a quit that went through stays
+// begun for what is left of the program's life.
+static bool s_quitBegun;
+
+bool QuitHasBegun()
+{
+    return s_quitBegun;
+}
+
+void ForgetQuit()
+{
+    s_quitBegun = false;
+}
+
 int QuitApplication()
 {
     // Asked from inside a sub-window plug-in, whose module the quit would free under it.
@@ -70,6 +85,7 @@ int QuitApplication()
         PostMessageA(g_mainWindow, WM_COMMAND, kCommandQuit, 0);
         return 0;
     }
+    s_quitBegun = true;
     if (g_mainWindow) {
         RECT r;
         GetWindowRect(g_mainWindow, &r);
@@ -80,6 +96,7 @@ int QuitApplication()
     SetQuitInProgress(true);
     if (!CloseAllImageGroups()) {
         SetQuitInProgress(false);
+        s_quitBegun = false;
         return 0;
     }
     ReleaseDeletedImages();
@@ -87,6 +104,7 @@ int QuitApplication()
     SaveClipWindowLayout();
     g_currentWindow = NULL;
     CloseDrawAndColorParameterPanels();
+    CloseHelp();
     WriteConfigFile();
     SaveLighting();
     WriteFontFile();

@@ -71,6 +71,28 @@ bool HandOverToRunningInstance(const char *commandLine)
     return !commandLine[0] || HandCommandLineTo(running, commandLine);
 }
 
+LRESULT AnswerHandOver(const COPYDATASTRUCT *data)
+{
+    // A text taken once the quit has begun would die with the program: refused, the second start
+    // goes on as the only instance and opens its file itself.
+    if (QuitHasBegun())
+        return 0;
+    char *text = TakeHandedOverCommandLine(data);
+    return text && PostHandedOverCommandLine(text) ? 1 : 0;
+}
+
+// A start that goes on alone reads the settings only after no running instance took its command
+// line: one that was quitting may have written its own by then, and this start writes them back at
+// its own quit.
+bool StartAsOnlyInstance(char *commandLine, const char *appDir)
+{
+    StripCommandLineQuotes(commandLine);
+    if (HandOverToRunningInstance(commandLine))
+        return false;
+    InitApplicationSettings(appDir);
+    return true;
+}
+
 char *TakeHandedOverCommandLine(const COPYDATASTRUCT *data)
 {
     if (!data || data->dwData != kCommandSecondStart || !data->lpData || data->cbData == 0 ||
@@ -111,13 +133,13 @@ int OvrinMain(HINSTANCE instance, char *commandLine, int show)
     StepMark("entry");
     g_instance = instance;
     InstallNotifyReceivers();
-    InitApplicationSettings();
+    char appDir[kPathBytes];
+    GetProgramDirectory(appDir, sizeof appDir);
+    if (!StartAsOnlyInstance(commandLine, appDir))
+        return 0;
     InitDisplayWriters(g_screenDepth);
     if (g_screenDepth == 8)
         CreateDisplayPalette();
-    StripCommandLineQuotes(commandLine);
-    if (HandOverToRunningInstance(commandLine))
-        return 0;
     StepMark("settings");
 
     CreateTitleWindow();

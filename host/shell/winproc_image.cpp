@@ -315,12 +315,8 @@ static LRESULT AfterMessage(Message &m, int zoom, int viewX, int viewY, const Im
 LRESULT CALLBACK WindowFunc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // A second start hands its command line to whichever window of the class it found.
-    if (message == WM_COPYDATA) {
-        char *text = TakeHandedOverCommandLine((const COPYDATASTRUCT *)lParam);
-        if (text)
-            PostHandedOverCommandLine(text);
-        return 1;
-    }
+    if (message == WM_COPYDATA)
+        return AnswerHandOver((const COPYDATASTRUCT *)lParam);
     ImageWindow *window = FindImageWindow(hwnd);
     if (!window) {
         // The hidden owner of the image windows has no record: its commands run without a window.

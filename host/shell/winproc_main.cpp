@@ -239,13 +239,7 @@ static bool HandleMainMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CLOSE:
     case WM_QUIT: QuitApplication(); return true;
     case WM_COMMAND: DispatchCommand(g_currentWindow, wParam, lParam); return true;
-    case WM_COPYDATA: {
-        char *text = TakeHandedOverCommandLine((const COPYDATASTRUCT *)lParam);
-        if (text)
-            PostHandedOverCommandLine(text);
-        *result = 1;
-        return true;
-    }
+    case WM_COPYDATA: *result = AnswerHandOver((const COPYDATASTRUCT *)lParam); return true;
     case WM_ACTIVATE:
         // Only activation acts, so that deactivation never starts a fight over the active window.
         if (LOWORD(wParam) == WA_INACTIVE)

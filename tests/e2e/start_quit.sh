@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Starts the real program in a fresh application directory, checks the hand-off of a second
-# start, quits it with the Quit command and checks what it wrote back.
+# start, that the help viewer it started goes with it, and a second start made while the quit asks about a changed picture (it goes on alone and opens its
+# file), quits with the Quit command and checks what it wrote back, also through a second rewrite.
 #   start_quit.sh <wine-run.sh> <wine state dir> <application dir> <driver.exe> <artifact dir>
 set -u
 run=$1 state=$2 appsrc=$3 driver=$4 artifacts=$5
 . "$(dirname "$0")/common.sh"
 
-# Settings typed by hand: keys in any case, a "~" path.
-printf 'lang 0\nstretchbltmode 2\neffect_dir "~\\MyFx"\n' >"$app/ovrin.cfg"
+# Settings typed by hand: keys in any case, a "~" path, a text with double quotes, a backslash and
+# a byte 0x1A typed without quotes; margins that read back as they are (33 would be read as 32).
+printf 'lang 0\nstretchbltmode 2\neffect_dir "~\\MyFx"\nUntitledFileHeader draft"v2"\\\032\nFrameX 32\nFrameY 32\n' \
+  >"$app/ovrin.cfg"
 mkdir -p "$artifacts"
 
 "$run" "$state" "$app/ovrin.exe" >"$app/first.log" 2>&1 &
@@ -22,6 +25,12 @@ display=":$(cat "$state/display")"
 sleep 1
 import -display "$display" -window root "$artifacts/ovrin-running.png" 2>/dev/null || echo "no screenshot taken"
 
+# Help > Contents starts the help viewer, which asks for the help file that does not ship; the
+# program that started it closes it at its quit (checked once the program has ended).
+"$run" "$state" "$driver" command OvrinMAIN 32052 || fail "could not send Help contents"
+"$run" "$state" "$driver" press ERROR 7 20000 || fail "the help viewer did not ask for the missing help file"
+"$run" "$state" "$driver" wait MS_WINHELP 20000 || fail "no help viewer runs"
+
 # A second start hands its command line over and ends with 0; the first instance opens the file
 # in an image window named after it. A start without arguments only ends.
 convert -size 40x30 xc:orange -type TrueColor "BMP3:$app/handed.bmp" || fail "ImageMagick could not make the picture"
@@ -32,16 +41,49 @@ convert -size 40x30 xc:orange -type TrueColor "BMP3:$app/handed.bmp" || fail "Im
 [ $? -eq 0 ] || fail "a second start without arguments did not end with 0"
 kill -0 "$pid" 2>/dev/null || fail "the first instance ended after a second start"
 
+# The handed picture changed (a new layer), Quit asks whether to save it. A second start made while
+# it asks goes on alone and opens its file: the quitting instance would take it to its end.
+"$run" "$state" "$driver" tell OvrinEDIT 32070 || fail "could not add a layer"
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
+"$run" "$state" "$driver" seen "?" 20000 >/dev/null || fail "Quit did not ask about the changed picture"
+convert -size 30x20 xc:blue -type TrueColor "BMP3:$app/alone.bmp" || fail "ImageMagick could not make the picture"
+"$run" "$state" "$app/ovrin.exe" "Z:$(echo "$app/alone.bmp" | tr / '\\')" >"$app/alone.log" 2>&1 &
+alone=$!
+"$run" "$state" "$driver" titled OvrinEDIT "alone.bmp" 30000 || fail "a second start during the quit did not open its file"
+kill -0 "$alone" 2>/dev/null || fail "a second start during the quit ended"
+"$run" "$state" "$driver" press "?" 7 10000 || fail "could not answer No" # IDNO: the quit goes on
+
 for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "the program did not end after Quit"
 wait "$pid"; rc=$?
 [ $rc -eq 0 ] || fail "the program ended with $rc"
+"$run" "$state" "$driver" gone MS_WINHELP 20000 || fail "the help viewer still runs after the program quit"
 [ -s "$app/ovrin.cfg" ] || fail "ovrin.cfg was not written back"
 grep -q '^Stat_dir ' "$app/ovrin.cfg" || fail "ovrin.cfg lacks its settings"
-for line in 'LANG 0' 'StretchBltMode 2' 'Effect_dir "~\MyFx"'; do
+# The text with quotes is written marked (a backslash before its opening quote, its backslashes and
+# quotes escaped), so that the next start reads it whole.
+for line in 'LANG 0' 'StretchBltMode 2' 'Effect_dir "~\MyFx"' "$(printf 'UntitledFileHeader \\"draft\\"v2\\"\\\\\032"')"; do
   tr -d '\r' <"$app/ovrin.cfg" | grep -qxF "$line" || fail "ovrin.cfg lacks: $line"
 done
 "$run" "$state" reg query 'HKCU\Software\Talvesk\QXV\home_dir' >"$app/reg.log" 2>&1
 grep -qi 'ovrin-e2e' "$app/reg.log" || fail "home_dir was not recorded: $(cat "$app/reg.log")"
-echo "start, hand-off and quit: ok"
+
+# The instance that went on alone still shows its file; its quit writes the settings it read, and
+# the next start reads them and writes the same bytes again.
+quit_instance() { # <pid> <what>
+  "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit to $2"
+  for _ in $(seq 1 300); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$1" 2>/dev/null && fail "$2 did not end after Quit"
+  wait "$1" || fail "$2 ended with $?"
+}
+"$run" "$state" "$driver" titled OvrinEDIT "alone.bmp" 5000 || fail "the file of the start that went on alone is gone"
+quit_instance "$alone" "the start that went on alone"
+cp "$app/ovrin.cfg" "$app/first-rewrite.cfg"
+"$run" "$state" "$app/ovrin.exe" >"$app/again.log" 2>&1 &
+again=$!
+"$run" "$state" "$driver" wait OvrinMAIN 30000 -- shown OvrinMAIN 30000 -- wait OvrinEDIT 30000 ||
+  fail "the next start did not show its window"
+quit_instance "$again" "the next start"
+cmp "$app/first-rewrite.cfg" "$app/ovrin.cfg" ||
+  fail "the second rewrite of ovrin.cfg differs: $(diff <(tr -d '\r' <"$app/first-rewrite.cfg") <(tr -d '\r' <"$app/ovrin.cfg"))"
+echo "start, hand-offs, quit and rewrites: ok"

@@ -11,6 +11,8 @@
 #include "view/winlist.h"
 #include "view/writers.h"
 #include "shell/winproc.h"
+#include <set>
+#include <utility>
 
 class DrawWindowTest : public LoaderTest {
 protected:
@@ -66,4 +68,16 @@ protected:
         SetCursorPos(c.x, c.y);
     }
     uint32_t Pixel(int x, int y) { return ((uint32_t *)g->base->pixels)[y * width + x]; }
+    // The picture's pixels the display shows other than white (outlines and guides invert them).
+    std::set<std::pair<int, int>> Marked()
+    {
+        std::set<std::pair<int, int>> out;
+        const uint32_t *shown = (const uint32_t *)w->display.pixels;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                if ((shown[(w->displayHeight - 1 - y - w->marginY) * w->displayWidth + x + w->marginX] & 0xFFFFFF) !=
+                    0xFFFFFF)
+                    out.insert({x, y});
+        return out;
+    }
 };

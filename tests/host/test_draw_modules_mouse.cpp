@@ -10,6 +10,49 @@ using namespace drawtest;
 
 namespace {
 
+// What a window shows on screen over the picture's pixels, row by row (zoom 1).
+std::vector<uint32_t> OnScreen(ImageWindow *view, int width, int height)
+{
+    std::vector<uint32_t> shown((size_t)width * height);
+    HDC dc = GetDC(view->window), copy = CreateCompatibleDC(dc);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = SelectObject(copy, bitmap);
+    // Image point (0, 0) lies at the view origin's distance from the margin.
+    POINT origin = {view->contentLeft - view->display.viewX, view->contentTop - view->display.viewY};
+    BitBlt(copy, 0, 0, width, height, dc, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    for (size_t i = 0; i < shown.size(); i++)
+        shown[i] = ((uint32_t *)bits)[i] & 0xFFFFFF;
+    SelectObject(copy, old);
+    DeleteObject(bitmap);
+    DeleteDC(copy);
+    ReleaseDC(view->window, dc);
+    return shown;
+}
+
+// The screen as each pen stamp of a figure is made: what it showed at the first stamp, and how
+// many later stamps found it showing something else.
+struct ScreenWatch {
+    ImageWindow *view = nullptr;
+    int width = 0, height = 0, stamps = 0, changed = 0;
+    std::vector<uint32_t> first;
+} s_watch;
+
+int QZCAPI WatchScreenAtStamp(int code, int, int, int, int)
+{
+    if (code != 1 || !s_watch.view)
+        return 0;
+    std::vector<uint32_t> now = OnScreen(s_watch.view, s_watch.width, s_watch.height);
+    if (s_watch.stamps++ == 0)
+        s_watch.first = now;
+    else if (now != s_watch.first)
+        s_watch.changed++;
+    return 0;
+}
+
 // Real windows that capture the pointer and tests that move it: "Pointer" in the name makes them
 // run alone.
 class DrawModulesPointerTest : public DrawModulesTest {
@@ -43,26 +86,12 @@ protected:
     }
     std::vector<Spot> OnScreenOtherwise(ImageWindow *view = nullptr)
     {
-        view = view ? view : w;
+        std::vector<uint32_t> shown = OnScreen(view ? view : w, width, height);
         std::vector<Spot> wrong;
-        HDC dc = GetDC(view->window), copy = CreateCompatibleDC(dc);
-        BITMAPINFO info = {};
-        info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void *bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-        HGDIOBJ old = SelectObject(copy, bitmap);
-        // Zoom 1: image point (0, 0) at the view origin's distance from the margin.
-        POINT origin = {view->contentLeft - view->display.viewX, view->contentTop - view->display.viewY};
-        BitBlt(copy, 0, 0, width, height, dc, origin.x, origin.y, SRCCOPY);
-        GdiFlush();
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++)
-                if ((((uint32_t *)bits)[y * width + x] & 0xFFFFFF) != (Pixel(x, y) & 0xFFFFFF))
+                if (shown[(size_t)y * width + x] != (Pixel(x, y) & 0xFFFFFF))
                     wrong.push_back({x, y});
-        SelectObject(copy, old);
-        DeleteObject(bitmap);
-        DeleteDC(copy);
-        ReleaseDC(view->window, dc);
         return wrong;
     }
     // A second window on the picture, opened as the menu opens one and moved beside the first,
@@ -224,6 +253,49 @@ TEST_F(DrawModulesPointerTest, ADomeDrawnInOneWindowIsShownInEveryWindowOnThePic
         Undo();
         ASSERT_TRUE(White(100, 75));
     }
+}
+
+// A curve is drawn piece by piece, each piece asking to be shown at once: the window goes on showing
+// what it showed until the figure is done, and then shows it whole, whether the curve is drawn at
+// the last click or by "Do!" of the re-edit.
+TEST_F(DrawModulesPointerTest, ACurveAppearsWholeWhenItIsDoneNotPieceByPiece)
+{
+    for (const char *module : {"spline", "dwreed"})
+        for (bool check : {false, true}) {
+            SCOPED_TRACE(testing::Message() << module << (check ? " re-edit" : " last click"));
+            Choose(module);
+            UpdateWindow(w->window);
+            if (check)
+                SendMessageA(w->window, WM_COMMAND, kCommandCheckMode, 0);
+            Click(30, 30);
+            Click(170, 40);
+            Click(150, 130);
+            s_watch = ScreenWatch();
+            s_watch.view = w, s_watch.width = width, s_watch.height = height;
+            g_colorFunctions[0].module = GetModuleHandleA(NULL);
+            g_colorFunctions[0].QzcReceiveMessage = WatchScreenAtStamp;
+            QzsGetColor(0)->function = 1;
+            if (!check) {
+                Click(150, 130); // the same spot again ends the figure
+            } else {
+                Click(150, 130);
+                ASSERT_EQ(g_drawState, kDrawReedit);
+                SendMessageA(w->window, WM_COMMAND, 30100, 0); // Do!
+                SendMessageA(w->window, WM_COMMAND, kCommandCheckMode, 0);
+            }
+            QzsGetColor(0)->function = 0;
+            s_watch.view = nullptr;
+            ASSERT_EQ(g_drawState, kDrawIdle);
+            EXPECT_GT(s_watch.stamps, 50);
+            EXPECT_EQ(s_watch.changed, 0) << "the screen changed under " << s_watch.changed << " of "
+                                          << s_watch.stamps << " pen stamps of the curve";
+            std::vector<Spot> wrong = OnScreenOtherwise();
+            EXPECT_TRUE(wrong.empty()) << wrong.size() << " pixels on screen, the first at " << wrong[0].first << ","
+                                       << wrong[0].second;
+            ASSERT_FALSE(White(30, 30));
+            Undo();
+            EXPECT_TRUE(White(30, 30));
+        }
 }
 
 // A parameter's point-group handle dragged on the picture: the draw panel's controls hear of it

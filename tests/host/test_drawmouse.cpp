@@ -72,18 +72,6 @@ protected:
             }
         return ring;
     }
-    // The picture's pixels the display shows other than white (the outline inverts them).
-    std::set<std::pair<int, int>> Marked()
-    {
-        std::set<std::pair<int, int>> out;
-        const uint32_t *shown = (const uint32_t *)w->display.pixels;
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-                if ((shown[(w->displayHeight - 1 - y - w->marginY) * w->displayWidth + x + w->marginX] & 0xFFFFFF) !=
-                    0xFFFFFF)
-                    out.insert({x, y});
-        return out;
-    }
     void PutCursorAtClient(int cx, int cy)
     {
         POINT p = {cx, cy};

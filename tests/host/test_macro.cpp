@@ -118,6 +118,54 @@ TEST_F(MacroPointerTest, RecordsTheChangedStateBeforeEachFigureAndReplaysAtTheMo
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// A macro file saved with CR LF line ends (by an editor, or copied from another system) replays as
+// the recorded one: the same figure at the mouse, and the pen it sets made current, so that its
+// outline follows the pointer afterwards.
+TEST_F(MacroPointerTest, AFileWithCRLFLineEndsReplaysAsRecorded)
+{
+    ((SetupProc)GetProcAddress(g_drawPlugins[0].module, "TpDrawSetup"))(1, 0, "1", 4);
+    ASSERT_EQ(SelectDraw(0), 1);
+    g_cfg.DisplayPenShape = 1;
+    // A 5 x 5 pen, every cell painted, its hot spot off centre: its outline is its border ring.
+    const char *const lines[] = {"SetPen 5 1 3 0 0 4 4 0", "SetPenOpa 0 ff ff ff ff ff", "SetPenOpa 1 ff ff ff ff ff",
+                                 "SetPenOpa 2 ff ff ff ff ff", "SetPenOpa 3 ff ff ff ff ff",
+                                 "SetPenOpa 4 ff ff ff ff ff", "SetPenEnd", "SetDraw \"Test Recorder\"",
+                                 "Draw SetPoint 10 10 1", "Draw SetPoint 30 20 0", "Draw DrawIt 30 20 0"};
+    std::set<std::pair<int, int>> ring;
+    const int hoverX = 50, hoverY = 30;
+    for (int r = 0; r < 5; r++)
+        for (int c = 0; c < 5; c++)
+            if (r == 0 || c == 0 || r == 4 || c == 4)
+                ring.insert({hoverX - 1 + c, hoverY - 3 + r});
+    for (const char *end : {"\n", "\r\n"}) {
+        SCOPED_TRACE(end[0] == '\r' ? "CR LF" : "LF");
+        for (const char *line : {"setpen 1 0 0 0 0 0 0 0", "setpenopa 0 ff", "setpenend"})
+            ExecuteScriptLine(w, line);
+        std::string file;
+        for (const char *line : lines)
+            file += std::string(line) + end;
+        WriteFileText(path, file);
+        Calls();
+        PutCursor(40, 30);
+        ASSERT_EQ(PlayMacroFile(path.c_str()), 1);
+        EXPECT_EQ(Calls(), "S 40 30 1\nS 60 40 0\nD 60 40 0\n");
+        EXPECT_EQ(Pixel(40, 30), 0xFF000000u);
+        EXPECT_EQ(Pixel(60, 40), 0xFF000000u);
+        EXPECT_EQ(QzsGetPen()->side, 5);
+        // Shown: the figure, and the pen's ring around the pointer.
+        std::set<std::pair<int, int>> want = ring;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                if (Pixel(x, y) != 0xFFFFFFFFu)
+                    want.insert({x, y});
+        Send(WM_MOUSEMOVE, hoverX, hoverY);
+        EXPECT_EQ(Marked(), want);
+        Send(WM_MOUSEMOVE, hoverX + 1, hoverY); // the outline moves on with the pointer
+        SendMessageA(w->window, WM_COMMAND, 32034, 0); // Undo
+        EXPECT_EQ(Pixel(40, 30), 0xFFFFFFFFu);
+    }
+}
+
 namespace {
 
 // The test effect paints from a hash of its first three parameters (tests/plugins/testplugin.c).

@@ -20,6 +20,7 @@
 #include "files/openimage.h"
 #include "files/save.h"
 #include "shell/receivers.h"
+#include "shell/startup.h"
 #include "shell/winproc.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -132,6 +133,7 @@ void ResetProgramState(const char *appDir)
     FreeRecentFiles();
     ForgetQuitAnswer();
     SetQuitInProgress(false);
+    ForgetQuit();
     g_ignoreNextLeftRelease = false;
     ResetDrawMachinery();
     ResetDrawSelection();

@@ -4,6 +4,8 @@
 #include "base/settings.h"
 #include "shell/configfile.h"
 #include "shell/winproc.h"
+#include "shell/startup.h"
+#include "base/textutil.h"
 #include "image/group.h"
 #include "view/display.h"
 #include "base/recent.h"
@@ -124,6 +126,76 @@ TEST_F(ConfigTest, AByte0x1AInATextKeepsEveryLaterLine)
     EXPECT_EQ(ReadFileText(cfg()), first);
 }
 
+// Texts with double quotes, backslashes, line breaks and 0x1A, through the start's reading and the
+// quit's writing: each reads back whole, and a second rewrite writes the first one's bytes again.
+TEST_F(ConfigTest, TextsWithQuotesReadBackWholeThroughEveryRewrite)
+{
+    const std::string home = dir.path();
+    // Typed by hand without quotes, as a user writes such a value.
+    WriteFileText(cfg(), "UntitledFileHeader draft\"v2\"\n");
+    InitApplicationSettings(home.c_str());
+    EXPECT_STREQ(g_cfg.UntitledFileHeader, "draft\"v2\"");
+    struct Text {
+        char *field;
+        size_t size;
+        std::string value;
+    } texts[] = {
+        {g_cfg.PenParameter, sizeof g_cfg.PenParameter, "\\\"a\\\\b\"\\"},
+        {g_cfg.MainWinMenu, sizeof g_cfg.MainWinMenu, "My \"Menu\".mnu"},
+        {g_cfg.EditWinMenu, sizeof g_cfg.EditWinMenu, "C:\\menus\\"},
+        {g_cfg.KeyMap, sizeof g_cfg.KeyMap, "\""},
+        {g_cfg.Effect_dir, sizeof g_cfg.Effect_dir, home + "\\Fx \"new\"\\"},
+        {g_cfg.OpenFile_dir, sizeof g_cfg.OpenFile_dir, "D:\\a\"b\\\x1A"},
+        {g_cfg.DrawMethod, sizeof g_cfg.DrawMethod, "Free \"hand\""},
+        {g_cfg.ExtensionOfDictionary, sizeof g_cfg.ExtensionOfDictionary, "J\"P"},
+        {g_cfg.DefaultSaveFormat, sizeof g_cfg.DefaultSaveFormat, "\x1A\""},
+        // A line break would end the line: what follows it must not become a setting of its own.
+        {g_cfg.UntitledFileHeader, sizeof g_cfg.UntitledFileHeader, "draft\"v2\"\r\nLANG 7\n"},
+    };
+    for (const Text &t : texts)
+        CopyText(t.field, t.size, t.value.c_str());
+    AddRecentFile("C:\\late\x1A\"q\".bmp", 0);
+    g_cfg.LANG = 0;
+    g_cfg.FrameX = g_cfg.FrameY = 32; // the default 33 reads back as 32
+    std::string first;
+    for (int run = 0; run < 2; run++) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(QuitApplication(), 1);
+        std::string written = ReadFileText(cfg());
+        if (run == 0)
+            first = written;
+        EXPECT_EQ(written, first);
+        InitApplicationSettings(home.c_str());
+        for (const Text &t : texts)
+            EXPECT_EQ(std::string(t.field), t.value);
+        EXPECT_EQ(g_cfg.LANG, 0);
+        ASSERT_TRUE(RecentFileAt(0));
+        EXPECT_STREQ(RecentFileAt(0)->path, "C:\\late\x1A\"q\".bmp");
+        EXPECT_EQ(RecentFileAt(1), nullptr);
+    }
+    // Paths keep their "~" and texts without quotes their form of earlier builds.
+    EXPECT_EQ(Written("Effect_dir"), std::vector<std::string>{"Effect_dir \\\"~\\\\Fx \\\"new\\\"\\\\\""});
+    EXPECT_EQ(Written("EditWinMenu"), std::vector<std::string>{"EditWinMenu \"C:\\menus\\\""});
+    EXPECT_EQ(Written("UntitledFileHeader"),
+              std::vector<std::string>{"UntitledFileHeader \\\"draft\\\"v2\\\"\\r\\nLANG 7\\n\""});
+}
+
+// Files of earlier builds: texts in double quotes end at the next quote and keep every backslash,
+// words run to the next blank.
+TEST_F(ConfigTest, FilesOfEarlierBuildsReadAsBefore)
+{
+    Read("UntitledFileHeader \"draft\"v2\"\"\nKeyMap \"C:\\keys\\\"\nMainWinMenu \"\\\\server\\m.mnu\"\n"
+         "EditWinMenu \"open\nDrawMethod a\"b\nDefaultSaveFormat \\x\nRecentlyUsedFile \"C:\\a\\\"\n");
+    EXPECT_STREQ(g_cfg.UntitledFileHeader, "draft");
+    EXPECT_STREQ(g_cfg.KeyMap, "C:\\keys\\");
+    EXPECT_STREQ(g_cfg.MainWinMenu, "\\\\server\\m.mnu");
+    EXPECT_STREQ(g_cfg.EditWinMenu, "open");
+    EXPECT_STREQ(g_cfg.DrawMethod, "a\"b");
+    EXPECT_STREQ(g_cfg.DefaultSaveFormat, "\\x");
+    ASSERT_TRUE(RecentFileAt(0));
+    EXPECT_STREQ(RecentFileAt(0)->path, "C:\\a\\");
+}
+
 TEST_F(ConfigTest, ValuesThatWouldBreakLaterKeepTheDefault)
 {
     // A rate from 100 on refuses every image (the free page file would have to exceed the total).
@@ -209,7 +281,7 @@ TEST_F(ConfigTest, OverlongLinesAndTokensAreCut)
 {
     Read("UntitledFileHeader \"" + std::string(2000, 'z') + "\"\nInitZoom 4\nStat_dir \"~" + std::string(900, 's') +
          "\"\n");
-    EXPECT_EQ(strlen(g_cfg.UntitledFileHeader), 235u); // the rest of the 256-byte line after the key
+    EXPECT_EQ(strlen(g_cfg.UntitledFileHeader), sizeof g_cfg.UntitledFileHeader - 1); // cut to its field
     EXPECT_EQ(g_cfg.InitZoom, 4);
     EXPECT_LT(strlen(g_cfg.Stat_dir), (size_t)kPathBytes);
 }

@@ -6,7 +6,12 @@
 #include "shell/startup.h"
 #include "plugins/plugdialogs.h"
 #include "base/settings.h"
+#include "base/app.h"
+#include "base/msgbox.h"
+#include "shell/winproc.h"
 #include <string.h>
+#include <functional>
+#include <vector>
 
 class StartupTest : public HostTest {};
 
@@ -122,6 +127,179 @@ TEST_F(StartupTest, HandOffCountsOnlyWhenTheRunningInstanceTookTheText)
     HWND gone = CreateWindowExA(0, "StartupTestReceiver", "", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
     DestroyWindow(gone);
     EXPECT_FALSE(HandCommandLineTo(gone, "a.bmp"));
+}
+
+namespace {
+
+// A second start looks for the running instance among every window of the desktop, and tests run
+// side by side on one: these run on a thread of a desktop of their own.
+struct DesktopRun {
+    HDESK desktop;
+    const std::function<void()> *body;
+    bool attached;
+};
+
+DWORD WINAPI DesktopThread(void *param)
+{
+    DesktopRun *run = (DesktopRun *)param;
+    run->attached = SetThreadDesktop(run->desktop) != 0;
+    if (run->attached)
+        (*run->body)();
+    return 0;
+}
+
+void RunOnOwnDesktop(const std::function<void()> &body)
+{
+    char name[64];
+    snprintf(name, sizeof name, "ovrin-test-%lu-%lu", GetCurrentProcessId(), GetTickCount());
+    DesktopRun run = {CreateDesktopA(name, NULL, NULL, 0, GENERIC_ALL, NULL), &body, false};
+    ASSERT_NE(run.desktop, nullptr);
+    HANDLE thread = CreateThread(NULL, 0, DesktopThread, &run, 0, NULL);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, 60000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    CloseDesktop(run.desktop);
+    EXPECT_TRUE(run.attached);
+}
+
+// A 1 x 1 24-bit bitmap file.
+const unsigned char kOnePixelBmp[58] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0,
+                                        0,   0,   1,  0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4,  0, 0, 0, 0, 0,
+                                        0,   0,   0,  0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 10, 20, 30, 0};
+
+// The windows a second start finds: the hidden owner of the image windows, as the start makes it.
+HWND CreateImageWindowOwner()
+{
+    RegisterImageWindowClass();
+    g_imageOwner = CreateWindowExA(0, kClassImageWindow, "", WS_OVERLAPPED, 0, 0, 0, 0, NULL, NULL, g_instance, NULL);
+    return g_imageOwner;
+}
+
+// The command lines this thread was handed, each opened as the first instance's main window does
+// with its command 32690.
+std::vector<std::string> OpenHandedOverFiles()
+{
+    std::vector<std::string> texts;
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+        if (LOWORD(msg.wParam) == kCommandSecondStartId) {
+            texts.push_back((const char *)msg.lParam);
+            DispatchCommand(nullptr, msg.wParam, msg.lParam);
+        }
+    return texts;
+}
+
+// While the quit asks about a changed picture, a second start is made with a file.
+std::string s_secondStartFile;
+int s_quitAnswer;
+bool s_handedWhileAsked;
+
+int SecondStartWhileAsked(HWND, const char *, const char *caption, UINT type)
+{
+    if ((type & 0xF) == MB_OK || strcmp(caption, "?") != 0)
+        return IDOK;
+    s_handedWhileAsked = HandOverToRunningInstance(s_secondStartFile.c_str());
+    return s_quitAnswer;
+}
+
+} // namespace
+
+// Once the quit has begun a text handed over would die with the program: the second start is
+// refused and goes on alone, while the quit asks about the pictures and after it went through; a
+// refused quit leaves an instance that takes the file and opens it.
+TEST_F(StartupTest, ASecondStartDuringTheQuitGoesOnAlone)
+{
+    s_secondStartFile = dir.file("handed.bmp");
+    WriteFileText(s_secondStartFile, std::string((const char *)kOnePixelBmp, sizeof kOnePixelBmp));
+    struct Case {
+        int answer;
+        bool quits;
+    } cases[] = {{IDNO, true}, {IDCANCEL, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        ResetProgramState(dir.path().c_str());
+        s_quitAnswer = c.answer;
+        s_handedWhileAsked = true;
+        int quit = -1;
+        bool handedAfter = false;
+        std::vector<std::string> opened;
+        RunOnOwnDesktop([&] {
+            if (!CreateImageWindowOwner())
+                return;
+            CDIB *changed = nullptr;
+            QzsCreateNewImage(&changed, 4, 4, 32);
+            AddImageGroup(changed);
+            MessageBoxHook before = SetMessageBoxHook(SecondStartWhileAsked);
+            quit = QuitApplication();
+            SetMessageBoxHook(before);
+            handedAfter = HandOverToRunningInstance(s_secondStartFile.c_str());
+            opened = OpenHandedOverFiles();
+            DestroyWindow(g_imageOwner);
+            g_imageOwner = NULL;
+        });
+        EXPECT_EQ(quit, c.quits ? 1 : 0);
+        EXPECT_FALSE(s_handedWhileAsked) << "handed to an instance that was quitting";
+        EXPECT_EQ(handedAfter, !c.quits);
+        EXPECT_EQ(opened, c.quits ? std::vector<std::string>{} : std::vector<std::string>{s_secondStartFile});
+        EXPECT_EQ(g_lastGroup && !strcmp(g_lastGroup->base->path, s_secondStartFile.c_str()), !c.quits);
+    }
+}
+
+// Every hand-off answered 1 is opened; one the instance cannot keep is answered 0, so that the
+// second start opens its file itself.
+TEST_F(StartupTest, AHandOffIsAnsweredOnlyWhenTheTextIsKept)
+{
+    const std::string file = dir.file("kept.bmp");
+    WriteFileText(file, std::string((const char *)kOnePixelBmp, sizeof kOnePixelBmp));
+    HWND owner = CreateImageWindowOwner();
+    ASSERT_NE(owner, nullptr);
+    COPYDATASTRUCT data = {kCommandSecondStartId, (DWORD)file.size() + 1, (void *)file.c_str()};
+    int taken = 0;
+    while (taken < 1000 && SendMessageA(owner, WM_COPYDATA, 0, (LPARAM)&data) == 1)
+        taken++;
+    EXPECT_LT(taken, 1000) << "no hand-off was ever refused";
+    EXPECT_EQ(OpenHandedOverFiles().size(), (size_t)taken);
+    int groups = 0;
+    for (ImageGroup *g = g_firstGroup; g; g = g->next)
+        groups += !strcmp(g->base->path, file.c_str());
+    EXPECT_EQ(groups, taken);
+    g_imageOwner = NULL;
+}
+
+namespace {
+WNDPROC s_ownerProc;
+
+// The running instance's quit runs to its end (writing its settings) before it reads the text,
+// as when the text arrives in the moment between the quit and the end of the program.
+LRESULT CALLBACK QuitsWhenHanded(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA)
+        QuitApplication();
+    return CallWindowProcA(s_ownerProc, hwnd, message, wParam, lParam);
+}
+} // namespace
+
+// A second start that goes on alone reads the settings the quitting instance wrote at its quit, so
+// that its own quit writes them back.
+TEST_F(StartupTest, ASecondStartThatGoesOnAloneReadsTheSettingsOfTheQuit)
+{
+    WriteFileText(dir.file("ovrin.cfg"), "InitZoom 2\n");
+    g_cfg.InitZoom = 3; // changed while the running instance ran
+    bool alone = false;
+    char commandLine[MAX_PATH];
+    snprintf(commandLine, sizeof commandLine, "\"%s\"", dir.file("a.bmp").c_str());
+    RunOnOwnDesktop([&] {
+        HWND owner = CreateImageWindowOwner();
+        if (!owner)
+            return;
+        s_ownerProc = (WNDPROC)SetWindowLongPtrA(owner, GWLP_WNDPROC, (LONG_PTR)QuitsWhenHanded);
+        alone = StartAsOnlyInstance(commandLine, dir.path().c_str());
+        DestroyWindow(owner);
+        g_imageOwner = NULL;
+    });
+    EXPECT_TRUE(alone);
+    EXPECT_EQ(std::string(commandLine), dir.file("a.bmp"));
+    EXPECT_EQ(g_cfg.InitZoom, 3);
 }
 
 TEST_F(StartupTest, SecondStartCommandsTakeOnlyTextsHandedOver)
