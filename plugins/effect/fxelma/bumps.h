@@ -2,7 +2,7 @@
 // around, each sunk by a random depth. This file holds the generator, the dome and the adding of
 // one bump's cells row by row; kernels.h adds the bumps as wide as the map at once.
 #pragma once
-#include "effectmain.h"
+#include "../common/effectmain.h"
 #include <algorithm>
 #include <emmintrin.h>
 #include <math.h>

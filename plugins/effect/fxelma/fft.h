@@ -2,7 +2,7 @@
 // other by its plain sum) and of a table along its rows and columns, for the texture's
 // convolutions on a map whose edges wrap around.
 #pragma once
-#include "effectmain.h"
+#include "../common/effectmain.h"
 #include <math.h>
 
 namespace {

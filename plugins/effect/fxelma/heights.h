@@ -40,7 +40,7 @@ struct Way {
     int bands;
 };
 
-Way ChooseWay(const Dome &dome, long long width, long long height, int r, int density, uint32_t seed)
+inline Way ChooseWay(const Dome &dome, long long width, long long height, int r, int density, uint32_t seed)
 {
     long long area = width * height;
     bool table = dome.TableRow(0) != NULL;
@@ -86,7 +86,7 @@ Way ChooseWay(const Dome &dome, long long width, long long height, int r, int de
 
 // The bumps one by one in the order drawn from cell `first` on; false when one passes the int
 // range, the generator then left after it.
-bool RaiseOneByOne(Field &field, const Dome &dome, int r, int density, uint32_t &seed, const Way &way,
+inline bool RaiseOneByOne(Field &field, const Dome &dome, int r, int density, uint32_t &seed, const Way &way,
                    long long first)
 {
     long long width = field.width, height = field.height, area = width * height;
@@ -115,7 +115,7 @@ bool RaiseOneByOne(Field &field, const Dome &dome, int r, int density, uint32_t 
 // All the bumps at once: 1 when they hold (the generator left after the map). Otherwise the field
 // holds the first bumps, those that cannot take a cell past the int range (none, when the batch
 // cannot be made), and the generator and *first are left where the rest go on one by one.
-int RaiseAtOnce(Field &field, const Dome &dome, int r, int density, uint32_t &seed, const Way &way,
+inline int RaiseAtOnce(Field &field, const Dome &dome, int r, int density, uint32_t &seed, const Way &way,
                 long long *first)
 {
     long long width = field.width, height = field.height, area = width * height, count = 0, deepest = 0;
@@ -157,15 +157,24 @@ int RaiseAtOnce(Field &field, const Dome &dome, int r, int density, uint32_t &se
     return held;
 }
 
+// The bumps added to the zeroed map the given way (any way gives the same map); false when a cell
+// would pass the int range, the generator then stopping after the bump that passes it.
+inline bool RaiseBumpsThisWay(HeightMap &map, const Dome &dome, int r, int density, uint32_t &seed, const Way &way)
+{
+    Field field = {(uint32_t *)map.cells, map.width, map.height};
+    long long first = 0;
+    if (way.atOnce && RaiseAtOnce(field, dome, r, density, seed, way, &first) == 1)
+        return true;
+    return RaiseOneByOne(field, dome, r, density, seed, way, first);
+}
+
 // Bumps dropped at random centres, each sunk by a random depth below 16 r, on a map whose edges
 // wrap around. False when a cell would pass the int range (the generator then stopping after the
-// bump that passes it) or when no memory is had.
-bool RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed)
+// bump that passes it).
+inline bool RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed)
 {
-    long long area = map.width * map.height, first = 0;
-    for (long long i = 0; i < area; i++)
+    for (long long i = 0; i < map.width * map.height; i++)
         map.cells[i] = 0;
-    Field field = {(uint32_t *)map.cells, map.width, map.height};
     // A map without bumps needs no dome.
     uint32_t look = seed;
     bool any = false;
@@ -176,10 +185,7 @@ bool RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed)
     }
     Dome dome;
     dome.Open(r);
-    Way way = ChooseWay(dome, map.width, map.height, r, density, seed);
-    if (way.atOnce && RaiseAtOnce(field, dome, r, density, seed, way, &first) == 1)
-        return true;
-    return RaiseOneByOne(field, dome, r, density, seed, way, first);
+    return RaiseBumpsThisWay(map, dome, r, density, seed, ChooseWay(dome, map.width, map.height, r, density, seed));
 }
 
 } // namespace
