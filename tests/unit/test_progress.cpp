@@ -65,7 +65,10 @@ LRESULT CALLBACK CountPaints(HWND bar, UINT message, WPARAM wParam, LPARAM lPara
 
 TEST_F(HostTest, QuickStepsPaintTheBarOnlyEvery40MsAndFullAtTheEnd)
 {
-    SetProgressClock([] { return s_now; });
+    struct TestClock {
+        TestClock() { SetProgressClock([] { return s_now; }); }
+        ~TestClock() { SetProgressClock(NULL); }
+    } clock;
     ForgetProgressWindow();
     s_now = 1000;
     ASSERT_EQ(ShowEffectProgress(0, 100, 0), 0); // shown and painted at once
@@ -85,5 +88,4 @@ TEST_F(HostTest, QuickStepsPaintTheBarOnlyEvery40MsAndFullAtTheEnd)
     EXPECT_EQ(BarPosition(), 20);
     SetWindowLongPtrA(bar, GWLP_WNDPROC, (LONG_PTR)s_barProc);
     CloseProgressWindow();
-    SetProgressClock(NULL);
 }
