@@ -3,6 +3,7 @@
 // convolutions on a map whose edges wrap around.
 #pragma once
 #include "../common/effectmain.h"
+#include <algorithm>
 #include <math.h>
 
 namespace {
@@ -22,7 +23,7 @@ public:
     Transform() = default;
     Transform(const Transform &) = delete;
     Transform &operator=(const Transform &) = delete;
-    ~Transform() { free(twiddles_), free(work_), free(scratch_); }
+    ~Transform() { free(twiddles_), free(inverses_), free(work_), free(scratch_); }
 
     // False without memory.
     bool Open(int n)
@@ -34,12 +35,15 @@ public:
             factors_[count_++] = p, m /= p, largest = p > largest ? p : largest;
         }
         twiddles_ = fx::Allocate<Complex>((unsigned long long)n);
+        inverses_ = fx::Allocate<Complex>((unsigned long long)n);
         work_ = fx::Allocate<Complex>((unsigned long long)n);
         scratch_ = fx::Allocate<Complex>((unsigned long long)largest);
-        if (!twiddles_ || !work_ || !scratch_)
+        if (!twiddles_ || !inverses_ || !work_ || !scratch_)
             return false;
-        for (int k = 0; k < n; k++)
+        for (int k = 0; k < n; k++) {
             twiddles_[k] = {cos(-kTurn * k / n), sin(-kTurn * k / n)};
+            inverses_[k] = Conj(twiddles_[k]);
+        }
         return true;
     }
     // The work of one transform, in butterflies: n x the sum of the factors.
@@ -55,7 +59,7 @@ public:
     {
         if (count_ == 0) // one number is its own transform
             return;
-        inverse_ = inverse;
+        inverse_ = inverse, roots_ = inverse ? inverses_ : twiddles_;
         Step(work_, data, 1, stride, 0);
         for (int k = 0; k < n_; k++)
             data[k * stride] = work_[k];
@@ -69,12 +73,8 @@ private:
                 return p;
         return m;
     }
-    Complex Root(long long k) const // k below n
-    {
-        Complex w = twiddles_[k];
-        return inverse_ ? Conj(w) : w;
-    }
-    // Decimation in time: out[0 .. m p) from in[0], in[s], ... with m = n / (p x step).
+    // Decimation in time: out[0 .. m p) from in[0], in[s], ... with m = n / (p x step); then the
+    // p sub-transforms at out[q m] combined for each output k, the twiddles w^(q k step).
     void Step(Complex *out, const Complex *in, long long step, long long stride, int level)
     {
         int p = factors_[level];
@@ -85,51 +85,59 @@ private:
         else
             for (int q = 0; q < p; q++)
                 Step(out + q * m, in + q * step * stride, step * p, stride, level + 1);
-        for (long long k = 0; k < m; k++)
-            Butterfly(out + k, m, p, step, k);
-    }
-    // Combines the p sub-transforms at out[q m] (q = 0 .. p - 1) for output k.
-    void Butterfly(Complex *out, long long m, int p, long long step, long long k)
-    {
-        Complex *v = scratch_;
-        for (int q = 0; q < p; q++)
-            v[q] = q ? out[q * m] * Root(q * k * step) : out[0];
-        double sign = inverse_ ? -1 : 1;
+        const Complex *w = roots_;
+        const double sign = inverse_ ? -1 : 1;
         switch (p) {
         case 2:
-            out[0] = v[0] + v[1], out[m] = v[0] - v[1];
+            for (long long k = 0; k < m; k++) {
+                Complex a = out[k], b = out[k + m] * w[k * step];
+                out[k] = a + b, out[k + m] = a - b;
+            }
             break;
-        case 4: {
-            Complex a = v[0] + v[2], b = v[0] - v[2], c = v[1] + v[3], d = v[1] - v[3];
-            Complex jd = {sign * d.im, -sign * d.re}; // -i d forward
-            out[0] = a + c, out[2 * m] = a - c, out[m] = b + jd, out[3 * m] = b - jd;
+        case 4:
+            for (long long k = 0; k < m; k++) {
+                Complex v0 = out[k], v1 = out[k + m] * w[k * step], v2 = out[k + 2 * m] * w[2 * k * step],
+                        v3 = out[k + 3 * m] * w[3 * k * step];
+                Complex a = v0 + v2, b = v0 - v2, c = v1 + v3, d = v1 - v3;
+                Complex jd = {sign * d.im, -sign * d.re}; // -i d forward
+                out[k] = a + c, out[k + 2 * m] = a - c, out[k + m] = b + jd, out[k + 3 * m] = b - jd;
+            }
             break;
-        }
-        case 3: {
-            const double s = sign * -0.86602540378443865;
-            Complex a = v[1] + v[2], b = v[1] - v[2];
-            Complex mid = {v[0].re - 0.5 * a.re, v[0].im - 0.5 * a.im}, rot = {-s * b.im, s * b.re};
-            out[0] = v[0] + a, out[m] = mid + rot, out[2 * m] = mid - rot;
+        case 3:
+            for (long long k = 0; k < m; k++) {
+                const double s = sign * -0.86602540378443865;
+                Complex v0 = out[k], v1 = out[k + m] * w[k * step], v2 = out[k + 2 * m] * w[2 * k * step];
+                Complex a = v1 + v2, b = v1 - v2;
+                Complex mid = {v0.re - 0.5 * a.re, v0.im - 0.5 * a.im}, rot = {-s * b.im, s * b.re};
+                out[k] = v0 + a, out[k + m] = mid + rot, out[k + 2 * m] = mid - rot;
+            }
             break;
-        }
-        case 5: {
-            const double c1 = 0.30901699437494742, c2 = -0.80901699437494742;
-            const double s1 = sign * -0.95105651629515357, s2 = sign * -0.58778525229247313;
-            Complex a1 = v[1] + v[4], b1 = v[1] - v[4], a2 = v[2] + v[3], b2 = v[2] - v[3];
-            Complex m1 = {v[0].re + c1 * a1.re + c2 * a2.re, v[0].im + c1 * a1.im + c2 * a2.im};
-            Complex m2 = {v[0].re + c2 * a1.re + c1 * a2.re, v[0].im + c2 * a1.im + c1 * a2.im};
-            Complex r1 = {-(s1 * b1.im + s2 * b2.im), s1 * b1.re + s2 * b2.re};
-            Complex r2 = {-(s2 * b1.im - s1 * b2.im), s2 * b1.re - s1 * b2.re};
-            out[0] = v[0] + a1 + a2, out[m] = m1 + r1, out[4 * m] = m1 - r1, out[2 * m] = m2 + r2,
-            out[3 * m] = m2 - r2;
+        case 5:
+            for (long long k = 0; k < m; k++) {
+                const double c1 = 0.30901699437494742, c2 = -0.80901699437494742;
+                const double s1 = sign * -0.95105651629515357, s2 = sign * -0.58778525229247313;
+                Complex v0 = out[k], v1 = out[k + m] * w[k * step], v2 = out[k + 2 * m] * w[2 * k * step],
+                        v3 = out[k + 3 * m] * w[3 * k * step], v4 = out[k + 4 * m] * w[4 * k * step];
+                Complex a1 = v1 + v4, b1 = v1 - v4, a2 = v2 + v3, b2 = v2 - v3;
+                Complex m1 = {v0.re + c1 * a1.re + c2 * a2.re, v0.im + c1 * a1.im + c2 * a2.im};
+                Complex m2 = {v0.re + c2 * a1.re + c1 * a2.re, v0.im + c2 * a1.im + c1 * a2.im};
+                Complex r1 = {-(s1 * b1.im + s2 * b2.im), s1 * b1.re + s2 * b2.re};
+                Complex r2 = {-(s2 * b1.im - s1 * b2.im), s2 * b1.re - s1 * b2.re};
+                out[k] = v0 + a1 + a2, out[k + m] = m1 + r1, out[k + 4 * m] = m1 - r1, out[k + 2 * m] = m2 + r2,
+                out[k + 3 * m] = m2 - r2;
+            }
             break;
-        }
         default:
-            for (int q = 0; q < p; q++) {
-                Complex sum = {0, 0};
-                for (int t = 0; t < p; t++)
-                    sum = sum + v[t] * Root((long long)q * t % p * (n_ / p));
-                out[q * m] = sum;
+            for (long long k = 0; k < m; k++) {
+                Complex *v = scratch_;
+                for (int q = 0; q < p; q++)
+                    v[q] = out[k + q * m] * w[q * k * step];
+                for (int q = 0; q < p; q++) {
+                    Complex sum = {0, 0};
+                    for (int t = 0; t < p; t++)
+                        sum = sum + v[t] * w[(long long)q * t % p * (n_ / p)];
+                    out[k + q * m] = sum;
+                }
             }
         }
     }
@@ -137,29 +145,47 @@ private:
     int n_ = 1, count_ = 0;
     int factors_[64];
     bool inverse_ = false;
-    Complex *twiddles_ = NULL, *work_ = NULL, *scratch_ = NULL;
+    const Complex *roots_ = NULL; // the twiddles of the direction being run
+    Complex *twiddles_ = NULL, *inverses_ = NULL, *work_ = NULL, *scratch_ = NULL;
 };
 
-// A table of width x height complex numbers, transformed along its rows then its columns.
+// A table of width x height complex numbers, transformed along its rows then its columns. The
+// columns are taken out four at a time (one cache line of each row), transformed and put back.
 class Transform2 {
 public:
+    Transform2() = default;
+    Transform2(const Transform2 &) = delete;
+    Transform2 &operator=(const Transform2 &) = delete;
+    ~Transform2() { free(columns4_); }
+
     bool Open(long long width, long long height)
     {
         width_ = width, height_ = height;
-        return rows_.Open((int)width) && columns_.Open((int)height);
+        return rows_.Open((int)width) && columns_.Open((int)height) &&
+               (columns4_ = fx::Allocate<Complex>(4, height)) != NULL;
     }
     double Work() const { return rows_.Work() * (double)height_ + columns_.Work() * (double)width_; }
     void Run(Complex *table, bool inverse)
     {
         for (long long y = 0; y < height_; y++)
             rows_.Run(table + y * width_, 1, inverse);
-        for (long long x = 0; x < width_; x++)
-            columns_.Run(table + x, width_, inverse);
+        for (long long x = 0; x < width_; x += 4) {
+            int n = (int)std::min(4LL, width_ - x);
+            for (long long y = 0; y < height_; y++)
+                for (int i = 0; i < n; i++)
+                    columns4_[i * height_ + y] = table[y * width_ + x + i];
+            for (int i = 0; i < n; i++)
+                columns_.Run(columns4_ + i * height_, 1, inverse);
+            for (long long y = 0; y < height_; y++)
+                for (int i = 0; i < n; i++)
+                    table[y * width_ + x + i] = columns4_[i * height_ + y];
+        }
     }
 
 private:
     long long width_ = 1, height_ = 1;
     Transform rows_, columns_;
+    Complex *columns4_ = NULL;
 };
 
 } // namespace

@@ -13,7 +13,7 @@ namespace {
 // or worked out), per map cell of a folded band added, per dome cell folded, per ring cell, per
 // step of a transform, per map cell of a band in a batch besides its transforms.
 const double kCellTime[2] = {0.35, 1.9}, kFoldedCellTime = 0.5, kFoldTime = 1.2, kRingTime = 1.7;
-const double kTransformTime = 1.3, kBandCellTime = 5;
+const double kTransformTime = 0.7, kBandCellTime = 5;
 const long long kBatchArea = 1 << 22;
 const long long kBandMemory = 16 << 20;
 
@@ -34,7 +34,7 @@ inline double VolumeAbove(double r, double e)
 // The way the bumps are added, chosen from the generator's numbers before any is added.
 struct Way {
     bool atOnce;     // through the transform, in batchBands bands
-    bool passes;     // the heights surely pass the int range: at once only up to where they may
+    bool passes;     // the heights likely pass the int range: at once only up to where they may
     int batchBands;
     long long deep;  // one by one: bands for the depths below this (0: none), at most `bands`
     int bands;
@@ -67,7 +67,9 @@ inline Way ChooseWay(const Dome &dome, long long width, long long height, int r,
         first = false;
         return volume <= room;
     });
-    Way way = {false, volume > room, 1, banded < direct ? deep : 0, bandCount};
+    // Heights that may well pass the range are added at once only as far as they cannot: a batch of
+    // them all would pass, and be made again up to there.
+    Way way = {false, volume > 0.9 * room, 1, banded < direct ? deep : 0, bandCount};
     double oneByOne = std::min(direct, banded);
     Transform2 probe;
     if (area > kBatchArea || oneByOne < 2e7 || !probe.Open(width, height))
