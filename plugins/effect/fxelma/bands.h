@@ -173,11 +173,13 @@ inline bool AddRing(Field &f, const Dome &dome, long long top, long long column,
     Edge outer(dome, depth), inner(dome, top - 1);
     uint32_t written = 0;
     int heights[1024];
-    for (long long dy = 0, half; dy <= dome.Radius() && (half = outer.Next(dy)) >= 0; dy++) {
+    // up and down: the map rows row - dy and row + dy, wrapped
+    for (long long dy = 0, half, up = row, down = row; dy <= dome.Radius() && (half = outer.Next(dy)) >= 0;
+         dy++, up = up ? up - 1 : height - 1, down = down + 1 == height ? 0 : down + 1) {
         long long dx = std::max(inner.Next(dy) + 1, 0LL);
         if (dx > half)
             continue;
-        uint32_t *rows[2] = {f.cells + Wrap(row - dy, height) * width, f.cells + Wrap(row + dy, height) * width};
+        uint32_t *rows[2] = {f.cells + up * width, f.cells + down * width};
         int sides = dy ? 2 : 1;
         if (dx == 0) { // the middle of the row has no mirror image
             uint32_t h = (uint32_t)(dome.At(0, dy) - depth);
@@ -186,7 +188,12 @@ inline bool AddRing(Field &f, const Dome &dome, long long top, long long column,
             dx = 1;
         }
         const int *table = dome.TableRow(dy);
-        for (long long right = Wrap(column + dx, width), left = Wrap(column - dx, width); dx <= half;) {
+        long long right = column + dx, left = column - dx;
+        if (dx < width)
+            right -= right >= width ? width : 0, left += left < 0 ? width : 0;
+        else
+            right = Wrap(right, width), left = Wrap(left, width);
+        while (dx <= half) {
             long long n = std::min(1024LL, half - dx + 1);
             const int *v = table ? table + dx : heights;
             if (!table)

@@ -13,7 +13,7 @@ namespace {
 // or worked out), per map cell of a folded band added, per dome cell folded, per ring cell, per
 // step of a transform, per map cell of a band in a batch besides its transforms.
 const double kCellTime[2] = {0.35, 1.9}, kFoldedCellTime = 0.5, kFoldTime = 1.2, kRingTime = 1.7;
-const double kTransformTime = 0.7, kBandCellTime = 5;
+const double kTransformTime = 1.3, kBandCellTime = 5;
 const long long kBatchArea = 1 << 22;
 const long long kBandMemory = 16 << 20;
 
