@@ -64,24 +64,45 @@ peer() {
   esac
 }
 
-# ImageMagick's time for a command less a plain read of the picture, as a rate.
+# ImageMagick's rate at a piece of work repeated in one command: the time that three times as
+# many more repetitions add to a command (so that the read of the picture, in both, drops out). The
+# repetitions grow four times each round until what they add takes at least half as long as a
+# plain read and a fifth of a second, and agrees within a factor of two with what the first ones
+# took beside the read (each command timed twice, the lesser kept); nothing is printed when 1280
+# repetitions still do not, rather than a rate made of the clock's noise.
 seconds() { local t0 t1; t0=$(date +%s.%N); "$@" >/dev/null 2>&1; t1=$(date +%s.%N); awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'; }
+least() { local a b; a=$(seconds "$@"); b=$(seconds "$@"); awk -v a="$a" -v b="$b" 'BEGIN { print (a < b ? a : b) }'; }
+gammas() { for ((i = 0; i < $1; i++)); do printf -- '-gamma 1.8 '; done; }
+writes() { for ((i = 0; i < $1; i++)); do printf -- '-write BMP3:%s ' "$work/im.bmp"; done; }
+# "REPETITIONS SECONDS" of the work, or nothing.
+magick_work() {
+  local cmd=(convert -limit thread 1) passes=5 base first more
+  base=$(least "${cmd[@]}" "$work/in.bmp" null:)
+  # shellcheck disable=SC2046 # one word a repetition's argument
+  first=$(least "${cmd[@]}" "$work/in.bmp" $("$1" "$passes") null:)
+  while [ "$passes" -le 320 ]; do
+    # shellcheck disable=SC2046
+    more=$(least "${cmd[@]}" "$work/in.bmp" $("$1" $((4 * passes))) null:)
+    if awk -v b="$base" -v f="$first" -v m="$more" -v n="$passes" \
+      'BEGIN { w = m - f; exit !(w >= b / 2 && w >= 0.2 && (f - b) * 3 >= w / 2 && (f - b) * 3 <= w * 2) }'; then
+      awk -v f="$first" -v m="$more" -v n="$passes" 'BEGIN { print 3 * n, m - f }'
+      return
+    fi
+    passes=$((4 * passes)) first=$more
+  done
+}
 magick() {
-  local im=(convert -limit thread 1) base total
+  local n t
   case $1 in
     gamma)
-      # Five passes in one command, so that the read is small beside the work.
-      base=$(seconds "${im[@]}" "$work/in.bmp" null:)
-      total=$(seconds "${im[@]}" "$work/in.bmp" -gamma 1.8 -gamma 1.8 -gamma 1.8 -gamma 1.8 -gamma 1.8 null:)
-      awk -v a="$total" -v b="$base" -v s=$size 'BEGIN { t = (a - b) / 5; if (t <= 0) t = 1e-9; printf "%.3f\n", s * s / 1e6 / t }' ;;
+      read -r n t < <(magick_work gammas) || true
+      [ -z "${n:-}" ] || awk -v n="$n" -v t="$t" -v s=$size 'BEGIN { printf "%.3f\n", s * s * n / 1e6 / t }' ;;
     bmp-read)
-      total=$(seconds "${im[@]}" "$work/in.bmp" null:)
-      awk -v t="$total" -v n="$(stat -c %s "$work/in.bmp")" 'BEGIN { printf "%.3f\n", n / 1e6 / t }' ;;
+      t=$(seconds convert -limit thread 1 "$work/in.bmp" null:)
+      awk -v t="$t" -v n="$(stat -c %s "$work/in.bmp")" 'BEGIN { printf "%.3f\n", n / 1e6 / t }' ;;
     bmp-write)
-      base=$(seconds "${im[@]}" "$work/in.bmp" null:)
-      total=$(seconds "${im[@]}" "$work/in.bmp" "BMP3:$work/im.bmp")
-      awk -v a="$total" -v b="$base" -v n="$(stat -c %s "$work/im.bmp")" \
-        'BEGIN { t = a - b; if (t <= 0) t = 1e-9; printf "%.3f\n", n / 1e6 / t }'
+      read -r n t < <(magick_work writes) || true
+      [ -z "${n:-}" ] || awk -v n="$n" -v t="$t" -v b="$(stat -c %s "$work/im.bmp")" 'BEGIN { printf "%.3f\n", b * n / 1e6 / t }'
       rm -f "$work/im.bmp" ;;
   esac
 }
@@ -121,6 +142,10 @@ for row in "${rows[@]}"; do
     *) r=$(awk -v a="$o" -v b="$p" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }') ;;
   esac
   echo "$name ovrin=$o peer=$p ratio=$r goal=$goal"
-  [ -z "$im" ] || echo "  $name imagemagick=$(echo "$im" | median)"
+  case $name in
+    gamma | bmp-read | bmp-write)
+      m=$(echo "$im" | median)
+      echo "  $name imagemagick=${m:-none (the work too quick beside the read to time)}" ;;
+  esac
   case $name in gamma | rgb) split "$name"; split "$name" ceiling ;; startup) steps ;; esac
 done

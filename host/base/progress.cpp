@@ -7,10 +7,10 @@
 #include <commctrl.h>
 
 namespace {
-enum { kStepCommand = 3003, kBarId = 100 };
+enum { kStepCommand = 3003, kBarId = 100, kPaintSpacingMs = 40 };
 
 HWND s_window;
-int64_t s_lastPaint; // when a bar was last painted, in QueryPerformanceCounter ticks
+int64_t s_lastPaint; // when a bar was last painted, in milliseconds of s_clock
 char s_text[kProgressTextBytes];
 char s_shownText[kProgressTextBytes]; // what the progress window shows, drawn again when it repaints
 int s_effectSteps, s_pluginSteps, s_shown;
@@ -23,17 +23,29 @@ void PaintText(HWND dialog, HDC dc)
     SelectObject(dc, old);
 }
 
-// The work runs without taking messages, so the bar is painted here, but only every 40 ms: more
-// often than the eye follows only costs the work time; the steps between show in the next paint.
-void PaintBarNowAndThen(HWND bar)
+int64_t RealClock()
 {
     LARGE_INTEGER now, frequency;
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
-    if (s_lastPaint && now.QuadPart - s_lastPaint < frequency.QuadPart / 25)
-        return;
-    UpdateWindow(bar);
-    s_lastPaint = now.QuadPart;
+    return frequency.QuadPart > 0 ? now.QuadPart * 1000 / frequency.QuadPart : (int64_t)GetTickCount();
+}
+ProgressClock s_clock = RealClock;
+
+// One step of the bar. The work runs without taking messages and the bar control paints itself
+// at every step, a round trip to the window system each time: its painting is held off during the
+// step, and the bar is painted here only when 40 ms have passed since the last paint (the eye
+// follows no more) or when it is full; the steps between show in the next paint.
+void StepBar(HWND bar)
+{
+    SendMessageA(bar, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(bar, PBM_STEPIT, 0, 0);
+    SendMessageA(bar, WM_SETREDRAW, TRUE, 0);
+    int64_t now = s_clock();
+    if (now - s_lastPaint >= kPaintSpacingMs || SendMessageA(bar, PBM_GETPOS, 0, 0) >= kProgressSteps) {
+        RedrawWindow(bar, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        s_lastPaint = now;
+    }
 }
 
 // The bar as the dialog keeps it: looking a child up by its number asks the window system each
@@ -102,9 +114,7 @@ void ShowProgressDialog(HWND dialog)
     SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     RedrawWindow(dialog, NULL, NULL, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ERASENOW | RDW_UPDATENOW |
                                          RDW_ALLCHILDREN);
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    s_lastPaint = now.QuadPart; // the bar was painted with the window
+    s_lastPaint = s_clock(); // the bar was painted with the window
 }
 
 void DrawProgressText(HWND dialog, const char *text)
@@ -138,9 +148,7 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     }
     case WM_COMMAND:
         if (LOWORD(wParam) == kStepCommand) {
-            HWND bar = Bar(dialog);
-            SendMessageA(bar, PBM_STEPIT, 0, 0);
-            PaintBarNowAndThen(bar);
+            StepBar(Bar(dialog));
             if (dialog == s_window)
                 s_shown++;
             return TRUE;
@@ -200,4 +208,9 @@ void CloseProgressWindow()
 int ProgressStepsShown()
 {
     return s_shown;
+}
+
+void SetProgressClock(ProgressClock clock)
+{
+    s_clock = clock ? clock : RealClock;
 }

@@ -14,7 +14,8 @@ protected:
     {
         MakePicture(w, h, [](int x, int y) { return Argb(100 + 7 * x % 150, 12 * y % 256, 15 * x % 256, (x * y * 37) & 255); });
     }
-    void ExpectTexture(Rect rect, int r, int density, int minSloped);
+    // The module's generator where the texture starts: as loaded unless given, and left after it.
+    void ExpectTexture(Rect rect, int r, int density, int minSloped, uint32_t *seed = nullptr);
 };
 
 TEST_F(DisplaceEffectTest, WaveShiftsRowsOrColumnsAlongASine)
@@ -137,37 +138,51 @@ int QZCAPI CountProgress(int, int, int)
     return 0;
 }
 
-// The texture's map, made as the module makes it on its first run after loading.
-std::vector<int> TextureMap(int w, int h, int r, int density)
+// The texture's map made bump by bump from seed; false, the seed left after the bump that would
+// pass the int range, when one does.
+bool TextureMapFrom(uint32_t &seed, int w, int h, int r, int density, std::vector<int> *out)
 {
-    uint32_t seed = 1;
     auto random = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return (int)(seed >> 16 & 0x7FFF);
     };
-    std::vector<int> map((size_t)w * h, 0);
+    std::vector<long long> map((size_t)w * h, 0);
     for (int i = 0; i < h; i++)
         for (int c = 0; c < w; c++) {
-            if (random() % (200 * r + 100) >= density)
+            if (random() % (200LL * r + 100) >= density)
                 continue;
-            int sink = random() % (16 * r);
-            for (int dy = -r; dy <= r; dy++)
-                for (int dx = -r; dx <= r; dx++) {
-                    int d2 = dx * dx + dy * dy;
-                    int dome = d2 < r * r ? std::max(0, (int)(16 * sqrt((double)(r * r - d2)) + 0.5)) : 0;
-                    int add = std::max(0, dome - sink);
-                    map[(size_t)(((i + dy) % h + h) % h) * w + ((c + dx) % w + w) % w] += add;
+            long long sink = random() % (16LL * r);
+            for (long long dy = -r; dy <= r; dy++)
+                for (long long dx = -r; dx <= r; dx++) {
+                    long long d2 = dx * dx + dy * dy, r2 = (long long)r * r;
+                    long long dome = d2 < r2 ? std::max(0LL, (long long)(16 * sqrt((double)(r2 - d2)) + 0.5)) : 0;
+                    map[(size_t)(((i + dy) % h + h) % h) * w + ((c + dx) % w + w) % w] += std::max(0LL, dome - sink);
                 }
+            for (long long v : map)
+                if (v > INT32_MAX)
+                    return false;
         }
+    out->assign(map.begin(), map.end());
+    return true;
+}
+
+// The texture's map, made as the module makes it on its first run after loading.
+std::vector<int> TextureMap(int w, int h, int r, int density)
+{
+    uint32_t seed = 1;
+    std::vector<int> map;
+    EXPECT_TRUE(TextureMapFrom(seed, w, h, r, density, &map));
     return map;
 }
 
-// The texture over rect, against the map made as the module makes it on its first run after
-// loading: a ratio of 1 shifts nothing, so the picture is shaded by the map's slopes.
-void DisplaceEffectTest::ExpectTexture(Rect rect, int r, int density, int minSloped)
+// The texture over rect, against the map made from the module's generator: a ratio of 1 shifts
+// nothing, so the picture is shaded by the map's slopes.
+void DisplaceEffectTest::ExpectTexture(Rect rect, int r, int density, int minSloped, uint32_t *seed)
 {
     const int w = rect.right - rect.left + 1, h = rect.bottom - rect.top + 1, e = 3;
-    std::vector<int> map = TextureMap(w, h, r, density);
+    uint32_t loaded = 1;
+    std::vector<int> map;
+    ASSERT_TRUE(TextureMapFrom(seed ? *seed : loaded, w, h, r, density, &map));
     auto m = [&](int x, int y) { return map[(size_t)((y % h + h) % h) * w + (x % w + w) % w]; };
     std::string radius = std::to_string(r), dense = std::to_string(density);
     Params({radius.c_str(), dense.c_str(), "3", "100"});
@@ -200,6 +215,24 @@ TEST_F(DisplaceEffectTest, TextureBumpsFarWiderThanTheMap)
     ExpectTexture(Rect{0, 0, 59, 39}, 2000, 60, 1000);
 }
 
+// Bumps on a map three cells across: every row of every dome is wider than the map and folds onto
+// it, the rows of the wider domes many times over.
+TEST_F(DisplaceEffectTest, TextureBumpsFoldedOntoANarrowMap)
+{
+    MakeRamps(5, 82);
+    uint32_t seed = 1;
+    ExpectTexture(Rect{1, 1, 3, 80}, 4, 900, 150, &seed);
+    ExpectTexture(Rect{1, 1, 3, 80}, 40, 2000, 150, &seed);
+}
+
+// Every cell of a 120 x 100 map a bump of radius 60: so many bumps, each reaching over a quarter of
+// the map, that they are added all at once through the transform of the map.
+TEST_F(DisplaceEffectTest, TextureOfDenseBumpsAddedAtOnce)
+{
+    MakeRamps(122, 101);
+    ExpectTexture(Rect{1, 0, 120, 99}, 60, 12100, 10000);
+}
+
 // A map cell that would pass the int range: one cell, so a bump of radius 1500 piles its whole
 // dome, sunk by the second number the generator gives after loading, into it. Refused: result 0,
 // nothing reported, nothing written.
@@ -228,34 +261,6 @@ TEST_F(DisplaceEffectTest, TextureRefusesHeightsPastTheIntRange)
     EXPECT_EQ(Run("Texture", Rect{1, 1, 1, 1}, &dest, CountProgress), 0);
     EXPECT_EQ(g_progressCalls, 0);
     EXPECT_EQ(dest, std::vector<uint32_t>(pic.px.size(), kUnwritten));
-}
-
-// The texture's map made bump by bump from seed; false, the seed left after the bump that would
-// pass the int range, when one does.
-bool TextureMapFrom(uint32_t &seed, int w, int h, int r, int density, std::vector<int> *out)
-{
-    auto random = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return (int)(seed >> 16 & 0x7FFF);
-    };
-    std::vector<long long> map((size_t)w * h, 0);
-    for (int i = 0; i < h; i++)
-        for (int c = 0; c < w; c++) {
-            if (random() % (200LL * r + 100) >= density)
-                continue;
-            long long sink = random() % (16LL * r);
-            for (long long dy = -r; dy <= r; dy++)
-                for (long long dx = -r; dx <= r; dx++) {
-                    long long d2 = dx * dx + dy * dy, r2 = (long long)r * r;
-                    long long dome = d2 < r2 ? std::max(0LL, (long long)(16 * sqrt((double)(r2 - d2)) + 0.5)) : 0;
-                    map[(size_t)(((i + dy) % h + h) % h) * w + ((c + dx) % w + w) % w] += std::max(0LL, dome - sink);
-                }
-            for (long long v : map)
-                if (v > INT32_MAX)
-                    return false;
-        }
-    out->assign(map.begin(), map.end());
-    return true;
 }
 
 // Radius 600 on a map of 6 x 4, every place a bump: the heights pass the int range before the

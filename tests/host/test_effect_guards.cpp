@@ -193,14 +193,16 @@ TEST_F(EffectGuardTest, CancelStopsAfterTheRowAndLeavesTheSource)
     }
 }
 
-// The memory the process holds now.
-size_t HeldMemory()
+// The memory the process holds now, or the most it has held (peak).
+size_t HeldMemory(bool peak = false)
 {
     using Query = BOOL(WINAPI *)(HANDLE, PROCESS_MEMORY_COUNTERS *, DWORD);
     static Query query = (Query)(void *)GetProcAddress(GetModuleHandleA("kernel32.dll"), "K32GetProcessMemoryInfo");
     PROCESS_MEMORY_COUNTERS c{};
     c.cb = sizeof c;
-    return query && query(GetCurrentProcess(), &c, sizeof c) ? c.WorkingSetSize : 0;
+    if (!query || !query(GetCurrentProcess(), &c, sizeof c))
+        return 0;
+    return peak ? c.PeakWorkingSetSize : c.WorkingSetSize;
 }
 
 size_t g_heldAtStart = 0;
@@ -237,6 +239,28 @@ TEST_F(EffectGuardTest, WideRadiiTakeThePicturesMemoryAndCancelAfterARow)
             for (int x = 0; x < pic.w; x++)
                 ASSERT_EQ(dest[(size_t)y * pic.w + x] != kUnwritten, y == rect.top && x >= rect.left && x <= rect.right)
                     << c.name << " " << x << "," << y;
+    }
+}
+
+// The texture makes its height map before its first row, so what it holds at that row says nothing
+// of what the map took: the most the process held over the whole call stays the picture's too, at
+// radii whose table of (2 r + 1)^2 dome heights would take hundreds of megabytes or gigabytes,
+// with bumps and without.
+TEST_F(EffectGuardTest, TexturesOfWideRadiiTakeThePicturesMemory)
+{
+    ASSERT_NE(HeldMemory(true), 0u);
+    MakeMixedPicture(60, 40);
+    Rect rect{0, 0, 59, 39};
+    struct Case {
+        const char *radius, *density;
+    } cases[] = {{"10000", "0"}, {"10000", "30"}, {"3000", "30"}, {"2100", "300"}};
+    for (const Case &c : cases) {
+        Params({c.radius, c.density, "2", "140"});
+        std::vector<uint32_t> dest;
+        size_t before = HeldMemory(true);
+        int result = Run("Texture", rect, &dest);
+        EXPECT_TRUE(result == 0 || result == 1) << c.radius; // refused when the heights pass the int range
+        EXPECT_LT(HeldMemory(true) - before, (size_t)64 << 20) << c.radius << " " << c.density;
     }
 }
 

@@ -46,3 +46,46 @@ TEST_F(HostTest, ProgressStepsFollowDoneOverTotal)
     EXPECT_EQ(BarPosition(), 20);
     CloseProgressWindow();
 }
+
+// The bar control paints itself at every step, and the work that steps it takes no messages: a run
+// of steps quicker than 40 ms apart paints it no more, a step 40 ms after the last paint paints it,
+// and the last step paints it full, what the user sees at the end. The paints are those that reach
+// the bar control; the clock is the test's.
+namespace {
+int64_t s_now;
+WNDPROC s_barProc;
+std::vector<int> s_paints; // the bar's position at each paint
+LRESULT CALLBACK CountPaints(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT)
+        s_paints.push_back((int)CallWindowProcA(s_barProc, bar, PBM_GETPOS, 0, 0));
+    return CallWindowProcA(s_barProc, bar, message, wParam, lParam);
+}
+} // namespace
+
+TEST_F(HostTest, QuickStepsPaintTheBarOnlyEvery40MsAndFullAtTheEnd)
+{
+    struct TestClock {
+        TestClock() { SetProgressClock([] { return s_now; }); }
+        ~TestClock() { SetProgressClock(NULL); }
+    } clock;
+    ForgetProgressWindow();
+    s_now = 1000;
+    ASSERT_EQ(ShowEffectProgress(0, 100, 0), 0); // shown and painted at once
+    HWND bar = GetDlgItem(ProgressWindow(), 100);
+    ASSERT_TRUE(bar);
+    s_barProc = (WNDPROC)SetWindowLongPtrA(bar, GWLP_WNDPROC, (LONG_PTR)CountPaints);
+    s_paints.clear();
+    for (int done = 5; done < 60; done += 5, s_now += 3) // eleven steps 3 ms apart
+        ShowEffectProgress(done, 100, 0);
+    EXPECT_EQ(s_paints, std::vector<int>());
+    s_now = 1040; // two steps: the first paints, the second shows in the next paint
+    ShowEffectProgress(65, 100, 0);
+    EXPECT_EQ(s_paints, std::vector<int>({12}));
+    for (int done = 70; done <= 100; done += 5)
+        ShowEffectProgress(done, 100, 0);
+    EXPECT_EQ(s_paints, std::vector<int>({12, 20}));
+    EXPECT_EQ(BarPosition(), 20);
+    SetWindowLongPtrA(bar, GWLP_WNDPROC, (LONG_PTR)s_barProc);
+    CloseProgressWindow();
+}

@@ -1,9 +1,10 @@
-// The height map of the texture: round bumps dropped at random centres of a map whose edges wrap
-// around, each sunk by a random depth. A bump adds its dome's height less the depth to every cell
-// it raises; the cells that pass the int range refuse the whole map.
+// The bumps of the texture: round domes dropped at random centres of a map whose edges wrap
+// around, each sunk by a random depth. This file holds the generator, the dome and the adding of
+// one bump's cells row by row; kernels.h adds the bumps as wide as the map at once.
 #pragma once
-#include "effectmain.h"
+#include "../common/effectmain.h"
 #include <algorithm>
+#include <emmintrin.h>
 #include <math.h>
 
 namespace {
@@ -21,14 +22,15 @@ inline long long Wrap(long long v, long long size)
     return m < 0 ? m + size : m;
 }
 
-// The bumps the generator draws, cell by cell of the map from the top: a cell holds one when its
-// first number falls below the density, the second giving its depth below 16 r. visit(column,
-// row, depth) returns false to stop drawing there.
-template <class Visit> void DrawBumps(long long width, long long height, int r, int density, uint32_t &seed, Visit visit)
+// The bumps the generator draws, cell by cell of the map from the top (from cell `first` on, row x
+// width + column): a cell holds one when its first number falls below the density, the second
+// giving its depth below 16 r. visit(column, row, depth) returns false to stop drawing there.
+template <class Visit>
+void DrawBumps(long long width, long long height, int r, int density, uint32_t &seed, Visit visit, long long first = 0)
 {
     long long chance = 200 * (long long)r + 100, sink = 16 * (long long)r;
-    for (long long row = 0; row < height; row++)
-        for (long long column = 0; column < width; column++) {
+    for (long long row = first / width; row < height; row++)
+        for (long long column = row == first / width ? first % width : 0; column < width; column++) {
             if (NextRandom(seed) % chance >= density)
                 continue;
             long long depth = NextRandom(seed) % sink;
@@ -42,6 +44,16 @@ struct HeightMap {
     long long width, height;
     int At(long long x, long long y) const { return cells[Wrap(y, height) * width + Wrap(x, width)]; }
 };
+
+// The map while bumps are added to it. Every cell is at most kMostHeight before a bump, and a bump
+// adds at most that much to a cell at once, so a cell never passes 2^32 unseen: one that passes
+// the int range shows in its top bit, which the adding gathers by OR-ing what it writes.
+const uint32_t kMostHeight = INT32_MAX;
+struct Field {
+    uint32_t *cells;
+    long long width, height;
+};
+inline bool Passed(uint32_t written) { return written > kMostHeight; }
 
 // The domes of the bumps: 16 sqrt(r^2 - d^2), rounded, inside the radius; 0 outside. Read from a
 // quarter table when one of a few megabytes holds it (the dome is the same in every quarter),
@@ -61,11 +73,26 @@ public:
                 for (long long dx = 0; dx <= r; dx++)
                     table_[dy * (r + 1) + dx] = (int)Work(dx, dy);
     }
+    long long Radius() const { return r_; }
     // The height at (dx, dy), both 0 .. r.
     long long At(long long dx, long long dy) const { return table_ ? table_[dy * (r_ + 1) + dx] : Work(dx, dy); }
-
-private:
-    static const long long kTableCells = 1 << 22;
+    // Row dy of the table (dx 0 .. r), or NULL when the heights are worked out each time.
+    const int *TableRow(long long dy) const { return table_ ? table_ + dy * (r_ + 1) : NULL; }
+    // The widest dx of row dy whose height passes t; -1 when none does.
+    long long HalfWidth(long long dy, long long t) const
+    {
+        if (At(0, dy) <= t)
+            return -1;
+        long long low = 0, high = r_; // At(low) > t >= At(high + 1)
+        while (low < high) {
+            long long mid = low + (high - low + 1) / 2;
+            if (At(mid, dy) > t)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        return low;
+    }
     long long Work(long long dx, long long dy) const
     {
         long long d2 = dx * dx + dy * dy, r2 = r_ * r_, c = 0;
@@ -73,276 +100,150 @@ private:
             c = (long long)(16 * sqrt((double)(r2 - d2)) + 0.5);
         return c > 0 ? c : 0;
     }
+    // The heights at dx = from .. from + n - 1 of row dy, worked out two at a time where the
+    // squares are exact in doubles (the same steps as Work, so the same heights).
+    void Work(long long from, long long n, long long dy, int *out) const
+    {
+        long long i = 0;
+        if (r_ < kExactSquares) {
+            const double r2 = (double)(r_ * r_ - dy * dy);
+            const __m128d sixteen = _mm_set1_pd(16), half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
+            for (; i + 2 <= n; i += 2) {
+                double a = (double)(from + i), b = a + 1;
+                __m128d x = _mm_sub_pd(_mm_set1_pd(r2), _mm_set_pd(b * b, a * a));
+                __m128d inside = _mm_cmpgt_pd(x, zero);
+                __m128d c = _mm_add_pd(_mm_mul_pd(_mm_sqrt_pd(_mm_and_pd(x, inside)), sixteen), half);
+                __m128i h = _mm_cvttpd_epi32(_mm_and_pd(c, inside));
+                out[i] = _mm_cvtsi128_si32(h), out[i + 1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(h, 1));
+            }
+        }
+        for (; i < n; i++)
+            out[i] = (int)Work(from + i, dy);
+    }
+
+private:
+    static const long long kTableCells = 1 << 22;
+    static const long long kExactSquares = 90000000; // r^2 below 2^53
     long long r_ = 0;
     int *table_ = NULL;
 };
 
-// Adds h to a cell; false when the cell would pass the int range.
-inline bool Raise(int &cell, long long h)
-{
-    if (cell > INT32_MAX - h)
-        return false;
-    cell += (int)h;
-    return true;
-}
-
-// The dome's cells above the depth form a disc: its last row (and half width) from the centre.
-inline long long LastRow(const Dome &dome, long long r, long long depth)
-{
-    long long low = 0, high = r; // dome(0, low) > depth >= dome(0, high + 1)
-    while (low < high) {
-        long long mid = low + (high - low + 1) / 2;
-        if (dome.At(0, mid) > depth)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    return low;
-}
-
-// One bump centred on (column, row), sunk by depth, added to the map with its edges wrapping
-// around: only the cells it raises are visited, row by row of the dome; a row of the dome wider
-// than the map is first folded onto one row of the map (wide holds its width). False when a
-// cell would pass the int range.
-bool AddBump(HeightMap &map, const Dome &dome, long long r, long long column, long long row, long long depth,
-             long long *wide)
-{
-    long long last = LastRow(dome, r, depth), half = last, width = map.width;
-    long long most = width < (1LL << 31) ? (long long)INT32_MAX * width : INT64_MAX;
-    for (long long dy = 0; dy <= last; dy++) {
-        while (half > 0 && dome.At(half, dy) <= depth)
-            half--;
-        int *rows[2] = {map.cells + Wrap(row - dy, map.height) * width, map.cells + Wrap(row + dy, map.height) * width};
-        int count = dy ? 2 : 1;
-        if (2 * half + 1 <= width) {
-            long long right = Wrap(column, width), left = right;
-            for (long long dx = 0; dx <= half; dx++) {
-                long long h = dome.At(dx, dy) - depth;
-                for (int k = 0; k < count; k++)
-                    if (!Raise(rows[k][right], h) || (dx && !Raise(rows[k][left], h)))
-                        return false;
-                right = right + 1 == width ? 0 : right + 1;
-                left = left ? left - 1 : width - 1;
-            }
-            continue;
-        }
-        // Folded, each height taken on both sides of the centre. A row whose heights add up past
-        // what a row of the map can hold passes the int range somewhere.
-        for (long long u = 0; u < width; u++)
-            wide[u] = 0;
-        long long right = Wrap(column, width), left = right, total = dome.At(0, dy) - depth;
-        wide[right] = total;
-        for (long long dx = 1; dx <= half; dx++) {
-            long long h = dome.At(dx, dy) - depth;
-            right = right + 1 == width ? 0 : right + 1;
-            left = left ? left - 1 : width - 1;
-            wide[right] += h, wide[left] += h, total += 2 * h;
-            if ((dx & 4095) == 0 && total > most)
-                return false;
-        }
-        for (int k = 0; k < count; k++)
-            for (long long u = 0; u < width; u++)
-                if (!Raise(rows[k][u], wide[u]))
-                    return false;
-    }
-    return true;
-}
-
-// The bumps whose domes reach wider than the map, added deepest first (the heights add up the same
-// in any order): the dome's cells above a depth are folded once onto the places they fall on the
-// map, their heights summed and counted there, so that adding a bump takes one pass over the map.
-class FoldedDomes {
+// The half widths of the rows of a dome above t, row after row from the middle (they only narrow).
+class Edge {
 public:
-    FoldedDomes() = default;
-    FoldedDomes(const FoldedDomes &) = delete;
-    FoldedDomes &operator=(const FoldedDomes &) = delete;
-    ~FoldedDomes() { free(sums_), free(counts_), free(reach_); }
-
-    bool Open(const Dome *dome, long long r, long long width, long long height)
+    Edge(const Dome &dome, long long t) : dome_(dome), t_(t), half_(dome.HalfWidth(0, t)) {}
+    // Row dy (each row once, from 0 up): its widest dx above t, -1 when none.
+    long long Next(long long dy)
     {
-        dome_ = dome, r_ = r, width_ = width, height_ = height;
-        sums_ = fx::Allocate<long long>(height, width);
-        counts_ = fx::Allocate<long long>(height, width);
-        reach_ = fx::Allocate<long long>((unsigned long long)r + 1);
-        if (!sums_ || !counts_ || !reach_)
-            return false;
-        for (long long i = 0; i < width * height; i++)
-            sums_[i] = counts_[i] = 0;
-        for (long long dy = 0; dy <= r; dy++)
-            reach_[dy] = -1;
-        return true;
-    }
-
-    // Takes in every cell of height above depth, which lies at or below the depths taken so far.
-    // False when the heights of the bumps still to come (`left`, none shallower than this one)
-    // certainly pass what the map can hold, room being what is left of it.
-    bool Reach(long long depth, long long left, long long room)
-    {
-        for (long long dy = 0; dy <= r_ && dome_->At(0, dy) > depth; dy++) {
-            long long v[2] = {dy % height_, (height_ - dy % height_) % height_};
-            for (long long dx = reach_[dy] + 1; dx <= r_; dx++) {
-                long long h = dome_->At(dx, dy);
-                if (h <= depth)
-                    break;
-                reach_[dy] = dx;
-                long long u[2] = {dx % width_, (width_ - dx % width_) % width_};
-                for (int i = 0; i < (dy ? 2 : 1); i++)
-                    for (int j = 0; j < (dx ? 2 : 1); j++) {
-                        sums_[v[i] * width_ + u[j]] += h;
-                        counts_[v[i] * width_ + u[j]]++;
-                        total_ += h, count_++;
-                    }
-            }
-            if (left > room / Volume(depth))
-                return false;
-        }
-        return true;
-    }
-
-    // The heights one bump of this depth adds (its cells taken in).
-    long long Volume(long long depth) const
-    {
-        long long v = total_ - depth * count_;
-        return v > 0 ? v : 1;
-    }
-
-    // The bump centred on (column, row), its depth taken in; false when a cell would pass the int
-    // range.
-    bool Add(HeightMap &map, long long column, long long row, long long depth) const
-    {
-        for (long long v = 0; v < height_; v++) {
-            long long y = row + v < height_ ? row + v : row + v - height_;
-            int *cells = map.cells + y * width_;
-            const long long *sums = sums_ + v * width_, *counts = counts_ + v * width_;
-            for (long long u = 0, x = column; u < width_; u++, x = x + 1 < width_ ? x + 1 : 0)
-                if (counts[u] && !Raise(cells[x], sums[u] - depth * counts[u]))
-                    return false;
-        }
-        return true;
+        while (half_ >= 0 && dome_.At(half_, dy) <= t_)
+            half_--;
+        return half_;
     }
 
 private:
-    const Dome *dome_ = NULL;
-    long long r_ = 0, width_ = 1, height_ = 1, total_ = 0, count_ = 0;
-    long long *sums_ = NULL, *counts_ = NULL, *reach_ = NULL;
+    const Dome &dome_;
+    long long t_, half_;
 };
 
-// The widest radius folded: the folded heights of a dome (about 50 r^3) stay within 64 bits.
-const long long kMostFolded = 100000;
-
-struct Drawn {
-    long long column, row, depth;
-};
-
-enum Outcome { kHeld, kPassed, kShort }; // map made, int range passed, memory short
-
-// The first `most` bumps drawn from seed (all of them by default) added at once: those as wide as
-// the map folded, the others cell by cell. kPassed when a cell passes (or certainly will pass) the
-// int range; *drawn tells how many bumps were drawn by then. The map is to be zeroed first.
-Outcome RaiseAtOnce(HeightMap &map, const Dome &dome, int r, int density, uint32_t &seed, long long *wide,
-                    long long most, long long *drawn)
+inline uint32_t OrLanes(__m128i v)
 {
-    long long area = map.width * map.height;
-    Drawn *folded = NULL;
-    long long count = 0;
-    Outcome outcome = kHeld;
-    *drawn = 0;
-    if (most > 0)
-        DrawBumps(map.width, map.height, r, density, seed, [&](long long column, long long row, long long depth) {
-            long long last = LastRow(dome, r, depth);
-            ++*drawn;
-            if ((2 * last + 1) * (2 * last + 1) <= 2 * area) {
-                if (!AddBump(map, dome, r, column, row, depth, wide))
-                    outcome = kPassed;
-            } else {
-                if ((count & (count - 1)) == 0) { // room for twice as many
-                    Drawn *more = (Drawn *)realloc(folded, (size_t)(count ? 2 * count : 1) * sizeof(Drawn));
-                    if (!more)
-                        outcome = kShort;
-                    else
-                        folded = more;
-                }
-                if (outcome == kHeld)
-                    folded[count++] = Drawn{column, row, depth};
-            }
-            return outcome == kHeld && *drawn < most;
-        });
-    if (outcome == kHeld && count) {
-        std::sort(folded, folded + count, [](const Drawn &a, const Drawn &b) { return a.depth > b.depth; });
-        long long room = 0; // what the map can still hold
-        for (long long i = 0; i < area; i++)
-            room += INT32_MAX - (long long)map.cells[i];
-        FoldedDomes domes;
-        if (!domes.Open(&dome, r, map.width, map.height))
-            outcome = kShort;
-        for (long long i = 0; outcome == kHeld && i < count; i++) {
-            if (!domes.Reach(folded[i].depth, count - i, room) ||
-                !domes.Add(map, folded[i].column, folded[i].row, folded[i].depth))
-                outcome = kPassed;
-            room -= domes.Volume(folded[i].depth);
-        }
-    }
-    free(folded);
-    return outcome;
+    v = _mm_or_si128(v, _mm_shuffle_epi32(v, 0x4E));
+    v = _mm_or_si128(v, _mm_shuffle_epi32(v, 0xB1));
+    return (uint32_t)_mm_cvtsi128_si32(v);
 }
 
-// Bumps dropped at random centres, each sunk by a random depth below 16 r, on a map whose edges
-// wrap around. False when a cell would pass the int range, the generator then stopping after the
-// bump that passes it, or when no memory is had for a row of the map.
-bool RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed)
+// Adds v[0] - depth, v[step] - depth, ... (n heights, step 1 or -1) onto a row of the field from
+// column x on, wrapping round its end; the OR of the cells written, returned early once one passes.
+inline uint32_t AddRun(uint32_t *row, long long width, long long x, const int *v, long long n, int step, int depth)
 {
-    long long *wide = fx::Allocate<long long>((unsigned long long)map.width);
-    if (!wide)
-        return false;
-    Dome dome;
-    dome.Open(r);
-    long long area = map.width * map.height;
-    uint32_t start = seed;
-    auto attempt = [&](long long most, long long *drawn) {
-        seed = start;
-        for (long long i = 0; i < area; i++)
-            map.cells[i] = 0;
-        return r <= kMostFolded ? RaiseAtOnce(map, dome, r, density, seed, wide, most, drawn) : kShort;
-    };
-    long long drawn = 0;
-    Outcome outcome = attempt(INT64_MAX, &drawn);
-    // Domes so large that a few of them fill the map pass the range soonest bump by bump.
-    double bumps = (double)area * INT32_MAX / (12.6 * (double)r * r * r);
-    if (outcome == kPassed && bumps < 8)
-        outcome = kShort;
-    if (outcome == kPassed) {
-        // The fewest bumps that pass the range, found by halving; the generator is left after the
-        // last of them, where a run bump by bump stops.
-        long long low = 1, high = drawn, some;
-        while (outcome != kShort && low < high) {
-            long long mid = low + (high - low) / 2;
-            outcome = attempt(mid, &some);
-            if (outcome == kPassed)
-                high = mid;
-            else
-                low = mid + 1;
+    const __m128i d = _mm_set1_epi32(depth);
+    uint32_t written = 0;
+    while (n > 0) {
+        long long piece = std::min(n, width - x), k = 0;
+        uint32_t *out = row + x;
+        __m128i all = _mm_setzero_si128();
+        if (step > 0) {
+            for (; k + 4 <= piece; k += 4) {
+                __m128i h = _mm_sub_epi32(_mm_loadu_si128((const __m128i *)(v + k)), d);
+                __m128i m = _mm_add_epi32(_mm_loadu_si128((const __m128i *)(out + k)), h);
+                _mm_storeu_si128((__m128i *)(out + k), m);
+                all = _mm_or_si128(all, m);
+            }
+            for (; k < piece; k++)
+                written |= out[k] += (uint32_t)(v[k] - depth);
+        } else {
+            for (; k + 4 <= piece; k += 4) {
+                __m128i h = _mm_shuffle_epi32(_mm_loadu_si128((const __m128i *)(v - k - 3)), 0x1B);
+                __m128i m = _mm_add_epi32(_mm_loadu_si128((const __m128i *)(out + k)), _mm_sub_epi32(h, d));
+                _mm_storeu_si128((__m128i *)(out + k), m);
+                all = _mm_or_si128(all, m);
+            }
+            for (; k < piece; k++)
+                written |= out[k] += (uint32_t)(v[-k] - depth);
         }
-        if (outcome != kShort) {
-            seed = start;
-            long long count = 0;
-            DrawBumps(map.width, map.height, r, density, seed, [&](long long, long long, long long) { return ++count < low; });
-            free(wide);
-            return false;
+        written |= OrLanes(all);
+        if (Passed(written))
+            return written;
+        v += step * piece, n -= piece, x = 0;
+    }
+    return written;
+}
+
+// The heights of row dy at dx = from .. to (whole row: -r .. r) less depth, added onto row y of the
+// field with dx 0 at column x0; the OR of the cells written.
+inline uint32_t AddDomeRun(Field &f, long long y, long long x0, const Dome &dome, long long dy, long long from,
+                           long long to, long long depth)
+{
+    uint32_t *row = f.cells + y * f.width, written = 0;
+    // Left of the middle the row is read backwards: dx = from .. to is |dx| = -from down to -to.
+    for (int side = 0; side < 2 && !Passed(written); side++) {
+        long long a = side ? std::max(from, 0LL) : from, b = side ? to : std::min(to, -1LL);
+        if (a > b)
+            continue;
+        long long x = Wrap(x0 + a, f.width), m = side ? a : -a, n = b - a + 1;
+        int step = side ? 1 : -1;
+        if (const int *t = dome.TableRow(dy)) {
+            written |= AddRun(row, f.width, x, t + m, n, step, (int)depth);
+            continue;
+        }
+        int heights[1024];
+        while (n > 0 && !Passed(written)) {
+            long long k = std::min(n, 1024LL), low = step > 0 ? m : m - k + 1;
+            dome.Work(low, k, dy, heights);
+            written |= AddRun(row, f.width, x, step > 0 ? heights : heights + k - 1, k, step, (int)depth);
+            m += step * k, n -= k, x = (x + k) % f.width;
         }
     }
-    if (outcome == kShort) { // bump by bump
-        seed = start;
-        for (long long i = 0; i < area; i++)
-            map.cells[i] = 0;
-        outcome = kHeld;
-        DrawBumps(map.width, map.height, r, density, seed, [&](long long column, long long row, long long depth) {
-            if (!AddBump(map, dome, r, column, row, depth, wide))
-                outcome = kPassed;
-            return outcome == kHeld;
-        });
+    return written;
+}
+
+// One bump centred on (column, row), sunk by depth: its cells above the depth added row by row
+// of the dome from the middle, rows and columns wrapping round the map. False as soon as a cell
+// passes the int range.
+inline bool AddBumpCells(Field &f, const Dome &dome, long long column, long long row, long long depth)
+{
+    Edge edge(dome, depth);
+    for (long long dy = 0, half; dy <= dome.Radius() && (half = edge.Next(dy)) >= 0; dy++)
+        for (int side = 0; side < (dy ? 2 : 1); side++)
+            if (Passed(AddDomeRun(f, Wrap(side ? row + dy : row - dy, f.height), column, dome, dy, -half, half, depth)))
+                return false;
+    return true;
+}
+
+// What one bump sunk by depth adds to the cell it is centred on, the cells of its dome that fall
+// there as the map wraps (dx a multiple of the width, dy of the height); worked out only as far as
+// needed to pass `enough`. For bumps so wide that this alone may pass the int range.
+inline long long CentreHeight(const Dome &dome, long long width, long long height, long long depth, long long enough)
+{
+    long long sum = 0, r = dome.Radius();
+    for (long long dy = 0; dy <= r && sum <= enough; dy += height) {
+        long long half = dome.HalfWidth(dy, depth);
+        if (half < 0)
+            break;
+        for (long long dx = 0; dx <= half && sum <= enough; dx += width)
+            sum += (dome.At(dx, dy) - depth) * (dx ? 2 : 1) * (dy ? 2 : 1);
     }
-    free(wide);
-    return outcome == kHeld;
+    return sum;
 }
 
 } // namespace

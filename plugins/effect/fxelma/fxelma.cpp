@@ -1,7 +1,7 @@
 // Texture: the picture seen through a transparent surface of randomly sunk round bumps, shaded by
 // the light. The bumps come from the module's own generator, which starts afresh only when the
 // module is loaded, so every run after the first gives a new texture.
-#include "bumps.h"
+#include "heights.h"
 #include "refract.h"
 
 namespace {
