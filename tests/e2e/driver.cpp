@@ -211,23 +211,23 @@ static HWND PaintWitness(DWORD thread)
 
 enum class Paint { kDone, kGone, kLate };
 
-// Marks the witness's top left pixel for painting and waits until the witness is painted, up to
-// the time. The pixel lies, in a status bar, in the border above the parts, which the program
-// marks for painting whenever it sets a text (while a figure is drawn, all the time).
+// Marks the witness's top left pixel for painting and waits, up to the time, until the witness is
+// painted or gone. The pixel lies, in a status bar, in the border above the parts, which the
+// program marks for painting whenever it sets a text (while a figure is drawn, all the time).
 static Paint Painted(HWND witness, DWORD ms)
 {
     RECT pixel = {0, 0, 1, 1};
     HRGN marked = CreateRectRgn(0, 0, 0, 0);
-    Paint result = Paint::kGone;
-    if (marked && InvalidateRect(witness, &pixel, FALSE))
-        for (DWORD start = GetTickCount(); result == Paint::kGone; Sleep(2)) {
-            if (!IsWindow(witness) || GetUpdateRgn(witness, marked, FALSE) == ERROR)
-                break;
-            if (!PtInRegion(marked, 0, 0))
+    Paint result = Paint::kLate;
+    if (marked && InvalidateRect(witness, &pixel, FALSE)) {
+        for (DWORD start = GetTickCount(); result == Paint::kLate && GetTickCount() - start <= ms; Sleep(2))
+            if (!IsWindow(witness))
+                result = Paint::kGone;
+            else if (GetUpdateRgn(witness, marked, FALSE) != ERROR && !PtInRegion(marked, 0, 0))
                 result = Paint::kDone;
-            else if (GetTickCount() - start > ms)
-                result = Paint::kLate;
-        }
+    } else if (!IsWindow(witness)) {
+        result = Paint::kGone;
+    }
     if (marked)
         DeleteObject(marked);
     return result;
@@ -308,12 +308,12 @@ static bool Xdo(const char *args)
 // Waits until the system holds the left button as given: the press or release has then been read
 // by the program from its display connection and queued (the system's button state follows the
 // queued input, not the display's).
-static bool LeftButtonHeld(bool held, int ms = 30000)
+static bool LeftButtonHeld(bool held, DWORD ms = 30000)
 {
-    for (DWORD start = GetTickCount(); GetTickCount() - start <= (DWORD)ms; Sleep(2))
+    for (DWORD start = GetTickCount(); GetTickCount() - start <= ms; Sleep(2))
         if (((GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) == held)
             return true;
-    fprintf(stderr, "the program did not take the %s of the left button within %d ms\n", held ? "press" : "release", ms);
+    fprintf(stderr, "the program did not take the %s of the left button within %lu ms\n", held ? "press" : "release", ms);
     return false;
 }
 
@@ -323,9 +323,10 @@ static bool SamePoint(POINT a, POINT b)
 }
 
 // Moves the display's pointer to a screen point and waits until the program has taken the move.
-// The pointer is there once the system's cursor is: the system reads it from the display when the
-// program has not yet passed the move on.
-static bool PointerTo(HWND w, POINT p, int ms = 30000)
+// The system's cursor gets there when the program has read the move from its display connection,
+// or, when that takes long, from the display itself: either way the display has dealt with the
+// move before the next step is asked of it.
+static bool PointerTo(HWND w, POINT p, DWORD ms = 30000)
 {
     POINT now = {0, 0};
     if (GetCursorPos(&now) && SamePoint(now, p))
@@ -335,8 +336,8 @@ static bool PointerTo(HWND w, POINT p, int ms = 30000)
     if (!Xdo(args))
         return false;
     for (DWORD start = GetTickCount(); !GetCursorPos(&now) || !SamePoint(now, p); Sleep(2))
-        if (GetTickCount() - start > (DWORD)ms) {
-            fprintf(stderr, "the pointer did not reach %ld %ld within %d ms\n", p.x, p.y, ms);
+        if (GetTickCount() - start > ms) {
+            fprintf(stderr, "the pointer did not reach %ld %ld within %lu ms\n", p.x, p.y, ms);
             return false;
         }
     return Taken(w);
