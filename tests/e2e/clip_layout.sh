@@ -42,11 +42,9 @@ owner=$("$run" "$state" "$driver" owner CLIPWIN | tr -d '\r')
 [ "$owner" = OvrinMAIN ] || fail "the new clip window is owned by ${owner:-nothing}, not the main window"
 # The bar's popup items: row 0 (the pen selector), then row 1 (the layer manager).
 "$run" "$state" "$driver" command CLIPWIN 32301 || fail "could not dock the pen selector"
-"$run" "$state" "$driver" command CLIPWIN 32302 || fail "could not dock the layer manager"
-sleep 1
+"$run" "$state" "$driver" command CLIPWIN 32302 -- taken CLIPWIN || fail "could not dock the layer manager"
 ! "$run" "$state" "$driver" visible Pens || fail "the first member is still shown after the second docked"
 "$run" "$state" "$driver" click CLIPWIN 49 10 || fail "could not click the first member's button"
-sleep 1
 check_docked "docked"
 # The grip at the bar's left end drags it; its member follows.
 "$run" "$state" "$driver" drag CLIPWIN 5 10 105 60 || fail "could not drag the bar"

@@ -23,9 +23,8 @@ convert -size 1400x1200 xc:white -type TrueColor "BMP3:$app/original.bmp" || fai
 winpath="Z:$(echo "$app/pic.bmp" | tr / '\\')"
 
 click() { # the pointer goes there first: a click takes the point where the pointer is
-  "$run" "$state" "$driver" point OvrinEDIT "$1" "$2" || fail "could not move the pointer"
-  "$run" "$state" "$driver" click OvrinEDIT "$1" "$2" || fail "could not click in the image window"
-  sleep 0.3
+  "$run" "$state" "$driver" point OvrinEDIT "$1" "$2" -- click OvrinEDIT "$1" "$2" ||
+    fail "could not move the pointer and click in the image window"
 }
 
 draw() { # $1 method, $2 gesture (drag or clicks), $3... the gesture's points; then the check
@@ -43,7 +42,6 @@ draw() { # $1 method, $2 gesture (drag or clicks), $3... the gesture's points; t
     while [ $# -ge 2 ]; do click "$1" "$2"; last="$1 $2"; shift 2; done
     click $last
   fi
-  sleep 1
   import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-draw-$method.png" 2>/dev/null || true
   touch -d '2000-01-01' "$app/pic.bmp"
   "$run" "$state" "$driver" command OvrinMAIN 32098 || fail "$method: could not send save-all"

@@ -34,7 +34,6 @@ save_all() { # $1: a file the save must be newer than
 sleep 1
 
 "$run" "$state" "$driver" drag OvrinEDIT 300 250 370 280 || fail "could not drag in the image window"
-sleep 1
 import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-draw-polygon.png" 2>/dev/null || true
 touch -d '2000-01-01' "$app/pic.bmp"
 save_all "$app/original.bmp"
@@ -43,7 +42,6 @@ cp "$app/pic.bmp" "$app/drawn.bmp"
 /usr/bin/python3 "$(dirname "$0")/polygon_check.py" "$app/drawn.bmp" 300 250 370 280 || fail "the committed pixels are not the polygon through the expected corners"
 
 "$run" "$state" "$driver" command OvrinMAIN 32034 || fail "could not send Undo"
-sleep 1
 save_all "$app/drawn.bmp"
 diff=$(compare -metric AE "$app/original.bmp" "$app/pic.bmp" null: 2>&1) || true
 [ "$diff" = "0" ] || fail "after the undo the picture differs from the original in $diff pixels"

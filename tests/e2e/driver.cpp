@@ -1,4 +1,6 @@
-// Drives the running program from outside, as another Windows process on the same display.
+// Drives the running program from outside, as another Windows process on the same display. Each
+// verb that gives the program input ends once the program has taken it (see Taken), each step of
+// a pointer gesture before the next.
 //   driver wait <class> <milliseconds>      waits for a top-level window of the class
 //   driver gone <class> <milliseconds>      waits until no such window is left
 //   driver command <class> <id>             posts WM_COMMAND id to it, once its thread has taken
@@ -8,8 +10,10 @@
 //   driver answer <caption> <milliseconds>  waits for a dialog or message box with the caption,
 //                                           prints its texts, presses OK and waits until it is gone
 //   driver press <caption> <id> <ms>        waits for the dialog and sends it command id
-//   driver click <class> <x> <y>            moves the pointer over a client point and clicks there
-//   driver tap <caption> <x> <y> <ms>       waits for the dialog and clicks at its client point
+//   driver click <class> <x> <y>            posts a move and a click at a client point of the window
+//   driver tap <caption> <x> <y> <ms>       waits for the dialog and posts a click at its client point
+//   driver taken <class>                    waits until the thread of the shown window of the class
+//                                           has taken the messages and input queued for it
 //   driver tell <class> <id>                posts WM_COMMAND id to the visible window of the class
 //   driver titled <class> <text> <ms>       waits for a visible window of the class whose title
 //                                           holds the text
@@ -21,8 +25,8 @@
 //   driver type <caption> <text> <ms>       waits for the file dialog, types the name, presses OK
 //   driver filetype <caption> <n> <ms>      waits for the file dialog and chooses line <n> (from 1)
 //                                           of its file type list, as a user does
-//   driver drag <class> <x0> <y0> <x1> <y1> drags with the real mouse between two client points of
-//                                           the shown window of the class (system input, as a user)
+//   driver drag <class> <x0> <y0> <x1> <y1> drags with the display's pointer between two client
+//                                           points of the shown window of the class, in ten moves
 //   driver where <class>                    prints the screen position and size of the client area
 //                                           of a shown window of the class
 //   driver key <caption> <class> <vk> <ms>  presses a key in the dialog's first control of the class
@@ -184,62 +188,208 @@ static BOOL CALLBACK MatchTitle(HWND w, LPARAM p)
     return TRUE;
 }
 
-// One system mouse event at a screen point: the input the user's mouse would give.
-static void MouseAt(POINT p, DWORD flags)
+// ---- waiting until the program has taken what it was given ----
+
+// The window whose painting tells that the thread has taken its queue: its topmost shown window,
+// as the system hands a thread WM_PAINT for its windows from the top down (one below a window
+// that is drawn into all the time, as the image window while a spray is held, would wait long).
+// Not an image window: its painting wipes the inverted guide of a figure being dragged. For the
+// main window, its status bar: the main window's own painting resets the texts. None when the
+// thread shows nothing.
+static HWND PaintWitness(DWORD thread)
+{
+    for (HWND top = GetTopWindow(NULL); top; top = GetWindow(top, GW_HWNDNEXT)) {
+        char cls[64] = "";
+        RECT client;
+        if (GetWindowThreadProcessId(top, NULL) != thread || !IsWindowVisible(top) || IsIconic(top) ||
+            !GetClassNameA(top, cls, sizeof cls) || !strcmp(cls, "OvrinEDIT") || !GetClientRect(top, &client) ||
+            client.right <= 0 || client.bottom <= 0)
+            continue;
+        HWND bar = FindWindowExA(top, NULL, STATUSCLASSNAMEA, NULL);
+        return bar && IsWindowVisible(bar) ? bar : top;
+    }
+    return NULL;
+}
+
+enum class Paint { kDone, kGone, kLate };
+
+// Marks the witness's top left pixel for painting and waits, up to the time, until the witness is
+// painted or gone. The pixel lies, in a status bar, in the border above the parts, which the
+// program marks for painting whenever it sets a text (while a figure is drawn, all the time).
+static Paint Painted(HWND witness, DWORD ms)
+{
+    RECT pixel = {0, 0, 1, 1};
+    HRGN marked = CreateRectRgn(0, 0, 0, 0);
+    Paint result = Paint::kLate;
+    if (marked && InvalidateRect(witness, &pixel, FALSE)) {
+        for (DWORD start = GetTickCount(); result == Paint::kLate && GetTickCount() - start <= ms; Sleep(2))
+            if (!IsWindow(witness))
+                result = Paint::kGone;
+            else if (GetUpdateRgn(witness, marked, FALSE) != ERROR && !PtInRegion(marked, 0, 0))
+                result = Paint::kDone;
+    } else if (!IsWindow(witness)) {
+        result = Paint::kGone;
+    }
+    if (marked)
+        DeleteObject(marked);
+    return result;
+}
+
+// Waits until the thread has taken every message and every input queued for it so far (the input
+// SendInput gives is queued before the call returns). A thread is handed WM_PAINT only when no
+// sent message, posted message or input waits for it, so a pixel marked for painting and then
+// painted tells it. A round trip of a sent message would tell nothing: sent messages come first.
+// A witness that closes meanwhile (a popup menu, a dialog) hands over to the next. False, with a
+// word on stderr, when the thread has not got there within the time.
+static bool TakenBy(DWORD thread, DWORD ms = 30000)
+{
+    DWORD start = GetTickCount();
+    for (DWORD spent = 0; spent <= ms; spent = GetTickCount() - start) {
+        HWND witness = PaintWitness(thread);
+        if (!witness) {
+            fprintf(stderr, "the program shows no window to tell that it has taken its input\n");
+            return false;
+        }
+        Paint paint = Painted(witness, ms - spent);
+        if (paint == Paint::kDone)
+            return true;
+        if (paint == Paint::kLate)
+            break;
+    }
+    fprintf(stderr, "the program did not take its input within %lu ms\n", ms);
+    return false;
+}
+
+static bool Taken(HWND w)
+{
+    DWORD thread = GetWindowThreadProcessId(w, NULL);
+    return thread && TakenBy(thread);
+}
+
+// One system mouse event at a screen point, as from the user's mouse, taken by the thread of w
+// before the next. For clicks and single moves: the button events carry their own place (a drag's
+// moves go through the display's pointer, see Drag).
+static bool MouseAt(HWND w, POINT p, DWORD flags)
 {
     INPUT in = {};
     in.type = INPUT_MOUSE;
     in.mi.dx = p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
     in.mi.dy = p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
     in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
-    SendInput(1, &in, sizeof in);
-    Sleep(60);
+    return SendInput(1, &in, sizeof in) == 1 && Taken(w);
 }
 
+// The window comes to the front and takes the activation before the pointer acts on it.
+static bool BringUp(HWND w)
+{
+    SetForegroundWindow(w);
+    BringWindowToTop(w);
+    return Taken(w);
+}
+
+// Starts xdotool, a program of the display's own system, with the arguments. Wine starts it as it
+// starts its own programs, but gives back no handle to wait on: the callers wait for its effect.
+static bool Xdo(const char *args)
+{
+    char line[256];
+    snprintf(line, sizeof line, "/usr/bin/xdotool %s", args);
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION run = {};
+    if (!CreateProcessA(NULL, line, NULL, NULL, FALSE, 0, NULL, NULL, &start, &run)) {
+        fprintf(stderr, "could not start %s\n", line);
+        return false;
+    }
+    if (run.hThread)
+        CloseHandle(run.hThread);
+    if (run.hProcess)
+        CloseHandle(run.hProcess);
+    return true;
+}
+
+// Waits until the system holds the left button as given: the press or release has then been read
+// by the program from its display connection and queued (the system's button state follows the
+// queued input, not the display's).
+static bool LeftButtonHeld(bool held, DWORD ms = 30000)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start <= ms; Sleep(2))
+        if (((GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) == held)
+            return true;
+    fprintf(stderr, "the program did not take the %s of the left button within %lu ms\n", held ? "press" : "release", ms);
+    return false;
+}
+
+static bool SamePoint(POINT a, POINT b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+// Moves the display's pointer to a screen point and waits until the program has taken the move.
+// The system's cursor gets there when the program has read the move from its display connection,
+// or, when that takes long, from the display itself: either way the display has dealt with the
+// move before the next step is asked of it.
+static bool PointerTo(HWND w, POINT p, DWORD ms = 30000)
+{
+    POINT now = {0, 0};
+    if (GetCursorPos(&now) && SamePoint(now, p))
+        return Taken(w);
+    char args[64];
+    snprintf(args, sizeof args, "mousemove %ld %ld", p.x, p.y);
+    if (!Xdo(args))
+        return false;
+    for (DWORD start = GetTickCount(); !GetCursorPos(&now) || !SamePoint(now, p); Sleep(2))
+        if (GetTickCount() - start > ms) {
+            fprintf(stderr, "the pointer did not reach %ld %ld within %lu ms\n", p.x, p.y, ms);
+            return false;
+        }
+    return Taken(w);
+}
+
+static bool LeftButton(HWND w, bool down)
+{
+    return Xdo(down ? "mousedown 1" : "mouseup 1") && LeftButtonHeld(down) && Taken(w);
+}
+
+// A drag with the display's own pointer, each step taken by the program before the next. The
+// program's thread reads the pointer's events from its display connection and queues them itself,
+// in order, as from a user's mouse. Not SendInput: under Wine it queues each move from this
+// process, and a move that comes while the thread is taking the one before can be lost (a drag
+// then ends a step short); it also warps the display's pointer, which the program reads later as
+// a move of its own to the place before, after the moves that came since.
 static int Drag(const char *cls, int x0, int y0, int x1, int y1)
 {
     HWND w = FindShown(cls);
-    if (!w)
+    if (!w || !BringUp(w))
         return 1;
-    SetForegroundWindow(w);
-    BringWindowToTop(w);
-    Sleep(200);
     POINT a = {x0, y0}, b = {x1, y1};
     ClientToScreen(w, &a);
     ClientToScreen(w, &b);
-    MouseAt(a, 0);
-    MouseAt(a, MOUSEEVENTF_LEFTDOWN);
-    for (int i = 1; i <= 10; i++)
-        MouseAt(POINT{a.x + (b.x - a.x) * i / 10, a.y + (b.y - a.y) * i / 10}, 0);
-    MouseAt(b, MOUSEEVENTF_LEFTUP);
-    Sleep(300);
-    return 0;
+    bool taken = PointerTo(w, a) && LeftButton(w, true);
+    for (int i = 1; taken && i <= 10; i++)
+        taken = PointerTo(w, POINT{a.x + (b.x - a.x) * i / 10, a.y + (b.y - a.y) * i / 10});
+    return taken && LeftButton(w, false) ? 0 : 1;
 }
 
-static void KeyStroke(WORD vk)
+static bool KeyStroke(HWND w, WORD vk)
 {
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_KEYBOARD;
     in[0].ki.wVk = in[1].ki.wVk = vk;
     in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof in[0]);
-    Sleep(100);
+    return SendInput(2, in, sizeof in[0]) == 2 && Taken(w);
 }
 
-// A popup menu opened by the right button, its item chosen as a user does with the keys.
+// A popup menu opened by the right button, its item chosen as a user does with the keys. The
+// menu's own loop takes the keys; the last wait covers the command the item posts.
 static int PopupItem(const char *cls, int x, int y, int item)
 {
     HWND w = FindShown(cls);
-    if (!w)
+    if (!w || !BringUp(w))
         return 1;
-    SetForegroundWindow(w);
-    BringWindowToTop(w);
-    Sleep(200);
     POINT at = {x, y};
     ClientToScreen(w, &at);
-    MouseAt(at, 0);
-    MouseAt(at, MOUSEEVENTF_RIGHTDOWN);
-    MouseAt(at, MOUSEEVENTF_RIGHTUP);
+    if (!MouseAt(w, at, 0) || !MouseAt(w, at, MOUSEEVENTF_RIGHTDOWN) || !MouseAt(w, at, MOUSEEVENTF_RIGHTUP))
+        return 1;
     // The popup is a window of the system class "#32768" while it is open.
     HWND menu = NULL;
     for (int waited = 0; !menu && waited <= 5000; waited += 50) {
@@ -253,12 +403,10 @@ static int PopupItem(const char *cls, int x, int y, int item)
         fprintf(stderr, "no popup menu appeared\n");
         return 1;
     }
-    Sleep(200);
     for (int i = 0; i <= item; i++)
-        KeyStroke(VK_DOWN);
-    KeyStroke(VK_RETURN);
-    Sleep(300);
-    return 0;
+        if (!KeyStroke(w, VK_DOWN))
+            return 1;
+    return KeyStroke(w, VK_RETURN) ? 0 : 1;
 }
 
 // The file dialog's name box: a combo box with an edit in newer dialogs, a plain edit in older ones.
@@ -359,24 +507,26 @@ static int ClipPut(const char *path)
     return taken ? 0 : 1;
 }
 
-// Moves the pointer over a client point of the shown window of a class; false without one.
-static bool PointerOver(const char *cls, const char *x, const char *y, POINT *at)
+// Moves the pointer over a client point of the shown window of a class; false without one, or
+// when the program did not take the move. The window is given back for what follows.
+static HWND PointerOver(const char *cls, const char *x, const char *y, POINT *at)
 {
     HWND w = FindShown(cls);
     if (!w)
-        return false;
+        return NULL;
     *at = {atoi(x), atoi(y)};
     ClientToScreen(w, at);
-    MouseAt(*at, 0);
-    return true;
+    return MouseAt(w, *at, 0) ? w : NULL;
 }
 
-// Waits, up to ms, until the window's thread has answered three times in a row at once: input the
-// system still holds for it (the end of a drag, keys) is taken before the thread is idle, so a
-// command posted after this comes after that input, as a user's would. Posted messages are taken
-// before input, so without it a command sent right after a drag can overtake the drag.
+// Waits until the window's thread has taken what is queued for it, then, up to ms, until it has
+// answered three times in a row at once: input that another program gave through the display
+// (xdotool) reaches the thread's queue only when the thread next waits, so it is taken by an idle
+// thread. A command posted after this comes after that input, as a user's would; posted messages
+// are taken before input, so without it a command sent right after a drag can overtake the drag.
 static void Settle(HWND w, int ms)
 {
+    Taken(w);
     DWORD start = GetTickCount();
     for (int quick = 0; quick < 3 && IsWindow(w) && (int)(GetTickCount() - start) < ms;) {
         DWORD asked = GetTickCount();
@@ -451,16 +601,17 @@ static int RunVerb(int argc, char **argv)
         PostMessageA(w, WM_MOUSEMOVE, 0, at);
         PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
         PostMessageA(w, WM_LBUTTONUP, 0, at);
-        return 0;
+        return Taken(w) ? 0 : 1;
     }
     if (!strcmp(verb, "tap") && argc > 5) {
         HWND dialog = WaitForDialog(cls, atoi(argv[5]));
         if (!dialog)
             return 1;
         LPARAM at = MAKELPARAM(atoi(argv[3]), atoi(argv[4]));
+        DWORD thread = GetWindowThreadProcessId(dialog, NULL); // found first: the click may close the dialog
         PostMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, at);
         PostMessageA(dialog, WM_LBUTTONUP, 0, at);
-        return 0;
+        return thread && TakenBy(thread) ? 0 : 1;
     }
     if (!strcmp(verb, "tell") && argc > 3) {
         HWND w = FindShown(cls);
@@ -527,12 +678,8 @@ static int RunVerb(int argc, char **argv)
     }
     if (!strcmp(verb, "press-mouse") && argc > 4) {
         POINT at;
-        if (!PointerOver(cls, argv[3], argv[4], &at))
-            return 1;
-        MouseAt(at, MOUSEEVENTF_LEFTDOWN);
-        MouseAt(at, MOUSEEVENTF_LEFTUP);
-        Sleep(300);
-        return 0;
+        HWND w = PointerOver(cls, argv[3], argv[4], &at);
+        return w && MouseAt(w, at, MOUSEEVENTF_LEFTDOWN) && MouseAt(w, at, MOUSEEVENTF_LEFTUP) ? 0 : 1;
     }
     if (!strcmp(verb, "client")) {
         HWND w = FindShown(cls);
@@ -606,6 +753,10 @@ static int RunVerb(int argc, char **argv)
             return 1;
         printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
         return 0;
+    }
+    if (!strcmp(verb, "taken")) {
+        HWND w = FindShown(cls);
+        return w && Taken(w) ? 0 : 1;
     }
     if (!strcmp(verb, "point") && argc > 4) {
         POINT at;

@@ -20,7 +20,6 @@ mkdir -p "$artifacts"
 # its centre, on the middle row.
 "$run" "$state" "$driver" click "#32770" 90 205 || fail "could not click the environment bar"
 "$run" "$state" "$driver" click "#32770" 110 109 || fail "could not click the sphere"
-sleep 1
 import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-lighting.png" 2>/dev/null || true
 "$run" "$state" "$driver" press Lighting 1 10000 || fail "no dialog titled Lighting to press OK in"
 "$run" "$state" "$driver" gone "#32770" 10000 || fail "the Lighting dialog did not close"

@@ -26,10 +26,8 @@ winpath="Z:$(echo "$app/pic.bmp" | tr / '\\')"
 sleep 1
 
 "$run" "$state" "$driver" command OvrinMAIN 32060 || fail "could not start recording"
-sleep 0.5
 "$run" "$state" "$driver" drag OvrinEDIT 300 250 370 280 || fail "could not drag in the image window"
-"$run" "$state" "$driver" command OvrinMAIN 32060 || fail "could not stop recording"
-sleep 0.5
+"$run" "$state" "$driver" command OvrinMAIN 32060 -- taken OvrinMAIN || fail "could not stop recording"
 macro="$app/Macro/keymac1.ovm"
 [ -f "$macro" ] || fail "no macro file was written"
 cp "$macro" "$artifacts/ovrin-keymac1.ovm"
@@ -39,8 +37,7 @@ grep -qx 'SetDraw FillRegularPolygon' "$app/macro.txt" || fail "the macro does n
   fail "the macro's points are not the drag's: $(grep '^Draw ' "$app/macro.txt")"
 
 "$run" "$state" "$driver" point OvrinEDIT 500 350 || fail "could not move the pointer"
-"$run" "$state" "$driver" command OvrinMAIN 32061 || fail "could not send Execute Macro"
-sleep 1
+"$run" "$state" "$driver" command OvrinMAIN 32061 -- taken OvrinMAIN || fail "could not send Execute Macro"
 import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-macro-replay.png" 2>/dev/null || true
 touch -d '2000-01-01' "$app/pic.bmp"
 "$run" "$state" "$driver" command OvrinMAIN 32098 || fail "could not send save-all"

@@ -42,7 +42,6 @@ sleep 1 # the dialog is gone before it is asked for again
 # Brought back from the reserve.
 "$run" "$state" "$driver" command OvrinMAIN 32081 || fail "could not ask for the maintenance dialog"
 "$run" "$state" "$driver" tap "$dlg" 40 283 10000 || fail "the maintenance dialog did not open again"
-sleep 1
 import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-plugin-maintenance.png" 2>/dev/null
 "$run" "$state" "$driver" press "$dlg" 3002 5000 || fail "could not press Install"
 until_true '[ -f "$app/Draw/d_click.ovp" ] && [ ! -e "$app/Draw/d_click.ovp.del" ]' ||

@@ -33,25 +33,35 @@ im = Image.open(path).convert('RGB').crop((x, y, x + w, y + h))
 print(sum(1 for p in im.getdata() if p == rgb))
 PY
 }
-shot() { sleep 1; import -display "$display" -window root "$artifacts/$1" 2>/dev/null || fail "no screenshot"; }
+# Screenshots into the artifact until the image window shows a number n of pixels of the colour
+# that passes the arithmetic test, for up to ten seconds: the window is painted in its own time
+# after the program has taken a click. The last count is left in n.
+shows() { # <artifact> <r,g,b> <test on n>
+  local until=$((SECONDS + 10))
+  while :; do
+    import -display "$display" -window root "$artifacts/$1" 2>/dev/null || fail "no screenshot"
+    n=$(count "$artifacts/$1" "$2")
+    (($3)) || ((SECONDS >= until)) && return
+    sleep 0.2
+  done
+}
 
 # Tracing paper: white at half opacity over the black picture shows it grey 128; the frame around
-# the picture may be of that grey too, so the picture's pixels are counted against it.
-shot ovrin-black-picture.png
+# the picture may be of that grey too, so the picture's pixels are counted against it, once the
+# window is painted (exactly the picture's pixels black: a window not yet painted shows more).
+shows ovrin-black-picture.png 0,0,0 "n == 120 * 80"
+((n == 120 * 80)) || fail "the new picture is not shown: $n black pixels"
 frame=$(count "$artifacts/ovrin-black-picture.png" 128,128,128)
 "$run" "$state" "$driver" click Swzinc 216 20 || fail "could not click the layer manager"
-shot ovrin-tool-windows.png
-grey=$(count "$artifacts/ovrin-tool-windows.png" 128,128,128)
-[ $((grey - frame)) -eq $((120 * 80)) ] || fail "the tracing paper does not show: $grey grey pixels, $frame before"
+shows ovrin-tool-windows.png 128,128,128 "n - frame == 120 * 80"
+[ $((n - frame)) -eq $((120 * 80)) ] || fail "the tracing paper does not show: $n grey pixels, $frame before"
 # Its row is the top one: its visibility cell hides it and the picture is black again.
 "$run" "$state" "$driver" click Swzinc 40 120 || fail "could not click the layer manager"
-shot ovrin-layer-hidden.png
-grey=$(count "$artifacts/ovrin-layer-hidden.png" 128,128,128)
-[ "$grey" -eq "$frame" ] || fail "the hidden layer still shows: $grey grey pixels, $frame before"
+shows ovrin-layer-hidden.png 128,128,128 "n == frame"
+[ "$n" -eq "$frame" ] || fail "the hidden layer still shows: $n grey pixels, $frame before"
 
 # The size bar of the pen selector: size = x - 80.
 "$run" "$state" "$driver" click Pens 90 20 || fail "could not click the pen selector"
-sleep 1
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
 "$run" "$state" "$driver" press "?" 7 5000 >/dev/null 2>&1 # a save question for the picture: no
 "$run" "$state" "$driver" gone OvrinMAIN 30000 || fail "the program did not end after Quit"

@@ -37,16 +37,12 @@ sleep 1
 "$run" "$state" "$driver" command OvrinMAIN 32062 || fail "could not send Transform"
 "$run" "$state" "$driver" shown "#32770" 10000 || fail "the Transform dialog did not open"
 "$run" "$state" "$driver" choose Transform 3013 Zooming 10000 || fail "could not choose Zooming"
-sleep 0.5
 "$run" "$state" "$driver" press Transform 3012 10000 || fail "could not press Do"
 "$run" "$state" "$driver" gone "#32770" 10000 || fail "the Transform dialog stayed open after Do"
-sleep 1
 # The top-left handle sits on the picture's corner.
 "$run" "$state" "$driver" drag OvrinEDIT 2 2 200 150 || fail "could not drag the handle"
-sleep 1
 import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-transform-zoom.png" 2>/dev/null || true
 "$run" "$state" "$driver" menu OvrinEDIT 600 500 0 || fail "could not choose Do! in the popup"
-sleep 1
 touch -d '2000-01-01' "$app/pic.bmp"
 save_all "$app/original.bmp"
 cp "$app/pic.bmp" "$app/zoomed.bmp"
@@ -54,7 +50,6 @@ cp "$app/pic.bmp" "$app/zoomed.bmp"
   fail "the saved picture is not the original stretched into the dragged rectangle"
 
 "$run" "$state" "$driver" command OvrinMAIN 32034 || fail "could not send Undo"
-sleep 1
 save_all "$app/zoomed.bmp"
 diff=$(compare -metric AE "$app/original.bmp" "$app/pic.bmp" null: 2>&1) || true
 [ "$diff" = "0" ] || fail "after the undo the picture differs from the original in $diff pixels"

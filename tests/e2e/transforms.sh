@@ -67,10 +67,10 @@ sleep 1
 # it the picture stays. The bow and the free quadrilaterals may reach anywhere.
 for name in "$@"; do
   "$run" "$state" "$driver" command OvrinMAIN 32062 -- shown "#32770" 10000 -- choose Transform 3013 "$name" 10000 \
-    -- sleep 500 -- press Transform 3012 10000 -- gone "#32770" 10000 -- sleep 1000 -- drag OvrinEDIT 2 2 200 150 \
-    -- sleep 1000 || fail "$name: the Transform dialog did not open, choose it and close on Do, or its handle could not be dragged"
+    -- press Transform 3012 10000 -- gone "#32770" 10000 -- drag OvrinEDIT 2 2 200 150 ||
+    fail "$name: the Transform dialog did not open, choose it and close on Do, or its handle could not be dragged"
   import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-transform-$name.png" 2>/dev/null || true
-  save_all "$app/original.bmp" menu OvrinEDIT 600 500 0 -- sleep 1500 --
+  save_all "$app/original.bmp" menu OvrinEDIT 600 500 0 --
   read -r changed outside < <(differ_in "$app/original.bmp" "$app/pic.bmp" 0 0 1399 1199 0 0 1399 149)
   [ "${changed:-0}" -gt 10000 ] || fail "$name changed only ${changed:-no} pixels"
   case $name in Cylinder | Cone | Sphere | Circle)
@@ -78,7 +78,7 @@ for name in "$@"; do
   esac
   echo "$name: $changed pixels changed"
   cp "$app/pic.bmp" "$app/done.bmp"
-  save_all "$app/done.bmp" command OvrinMAIN 32034 -- sleep 1000 --
+  save_all "$app/done.bmp" command OvrinMAIN 32034 --
   diff=$(compare -metric AE "$app/original.bmp" "$app/pic.bmp" null: 2>&1) || true
   [ "$diff" = "0" ] || fail "after undoing $name the picture differs from the original in $diff pixels"
 done
