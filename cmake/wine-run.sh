@@ -53,7 +53,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;twain_32=n${WINEDLLOVERRIDES:+;$WINEDLL
 display_alive() {
   local d pid started stat
   [ -s "$state/display" ] && read -r d <"$state/display" && [ -n "$d" ] && [ -e "/tmp/.X11-unix/X$d" ] &&
-    read -r pid started <"$state/xvfb.pid" 2>/dev/null && read -r -a stat <"/proc/$pid/stat" 2>/dev/null &&
+    read -r pid started 2>/dev/null <"$state/xvfb.pid" && read -r -a stat 2>/dev/null <"/proc/$pid/stat" &&
     [ "${stat[21]}" = "$started" ]
 }
 
