@@ -35,9 +35,14 @@ pid=$!
 "$run" "$state" "$driver" shown OvrinEDIT 120000 || fail "no image window shows the picture"
 "$run" "$state" "$driver" answer Error 1000 >"$app/error.log" 2>/dev/null && fail "the open said: $(cat "$app/error.log")"
 kill -0 "$pid" 2>/dev/null || fail "the program ended after opening the picture"
+# The window is painted in its own time once shown (a busy machine, the emulator): screenshots
+# until the picture is seen, for up to a minute.
 shot=$artifacts/ovrin-large-picture.png
-shoot_window OvrinEDIT "$shot" >/dev/null || fail "no screenshot"
-/usr/bin/python3 "$here/find_picture.py" "$shot" || fail "the picture is not shown"
+until=$((SECONDS + 60))
+until shoot_window OvrinEDIT "$shot" >/dev/null && /usr/bin/python3 "$here/find_picture.py" "$shot" >/dev/null; do
+  ((SECONDS < until)) || fail "the picture is not shown"
+  sleep 1
+done
 
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
 "$run" "$state" "$driver" gone OvrinMAIN 60000 || fail "the program did not end after Quit"
