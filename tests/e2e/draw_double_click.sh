@@ -21,21 +21,25 @@ winpath="Z:$(echo "$app/pic.bmp" | tr / '\\')"
 "$run" "$state" "$app/ovrin.exe" "$winpath" >"$app/run.log" 2>&1 &
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 "$run" "$state" "$driver" shown OvrinEDIT 10000 || fail "no image window shows the picture"
-sleep 1
+# Start-up done before the first click: a click the program takes while it still sets itself up
+# (a busy machine) is not a click on the picture.
+taken() { "$run" "$state" "$driver" taken OvrinEDIT || fail "the program did not take $1"; }
+taken "its start"
 display=":$(cat "$state/display")"
 read -r ox oy cw ch <<<"$("$run" "$state" "$driver" where OvrinEDIT)" || fail "no client area to click in"
 [ "${cw:-0}" -gt 450 ] && [ "${ch:-0}" -gt 300 ] || fail "the image window's client area is too small: ${cw}x${ch}"
 
-pointer() { DISPLAY="$display" xdotool mousemove --sync $((ox + $1)) $((oy + $2)) || fail "could not move the pointer"; sleep 0.3; }
+# Each click taken by the program before the next; the closing double click's two clicks come
+# together, as the user's do.
+clicks() { "$run" "$state" "$driver" clicks OvrinEDIT "$@" || fail "the program did not take the clicks at $1 $2"; }
 # Apart by more than the double-click time, so that each is a click of its own.
-pointer 200 200; DISPLAY="$display" xdotool click 1; sleep 0.8
-pointer 300 150; DISPLAY="$display" xdotool click 1; sleep 0.8
-pointer 420 260; DISPLAY="$display" xdotool click --repeat 2 --delay 80 1
-sleep 0.3
+clicks 200 200 1; sleep 0.8
+clicks 300 150 1; sleep 0.8
+clicks 420 260 2
 # The pointer leaves the window, taking its pen outline along; the screenshot is taken well
 # within the time the figure took to show in full before, and before anything repaints it.
 DISPLAY="$display" xdotool mousemove --sync 5 $((oy + ch + 40)) || fail "could not move the pointer away"
-sleep 0.4
+taken "the move away"
 import -display "$display" -window root "$app/screen.png" 2>/dev/null || fail "no screenshot"
 cp "$app/screen.png" "$artifacts/ovrin-draw-double-click.png"
 

@@ -27,6 +27,8 @@
 //                                           of its file type list, as a user does
 //   driver drag <class> <x0> <y0> <x1> <y1> drags with the display's pointer between two client
 //                                           points of the shown window of the class, in ten moves
+//   driver clicks <class> <x> <y> <n>       n clicks (2: a double click) of the display's pointer at a
+//                                           client point of the shown window of the class
 //   driver where <class>                    prints the screen position and size of the client area
 //                                           of a shown window of the class
 //   driver key <caption> <class> <vk> <ms>  presses a key in the dialog's first control of the class
@@ -195,20 +197,32 @@ static BOOL CALLBACK MatchTitle(HWND w, LPARAM p)
 // that is drawn into all the time, as the image window while a spray is held, would wait long).
 // Not an image window: its painting wipes the inverted guide of a figure being dragged. For the
 // main window, its status bar: the main window's own painting resets the texts. None when the
-// thread shows nothing.
+// thread shows nothing. The windows are taken from one list of the order made at the call: a walk
+// from window to window ends early when the one it stands on closes meanwhile (a popup menu).
+struct Witness {
+    DWORD thread;
+    HWND found;
+};
+
+static BOOL CALLBACK TakeWitness(HWND top, LPARAM p)
+{
+    Witness *w = (Witness *)p;
+    char cls[64] = "";
+    RECT client;
+    if (GetWindowThreadProcessId(top, NULL) != w->thread || !IsWindowVisible(top) || IsIconic(top) ||
+        !GetClassNameA(top, cls, sizeof cls) || !strcmp(cls, "OvrinEDIT") || !GetClientRect(top, &client) ||
+        client.right <= 0 || client.bottom <= 0)
+        return TRUE;
+    HWND bar = FindWindowExA(top, NULL, STATUSCLASSNAMEA, NULL);
+    w->found = bar && IsWindowVisible(bar) ? bar : top;
+    return FALSE;
+}
+
 static HWND PaintWitness(DWORD thread)
 {
-    for (HWND top = GetTopWindow(NULL); top; top = GetWindow(top, GW_HWNDNEXT)) {
-        char cls[64] = "";
-        RECT client;
-        if (GetWindowThreadProcessId(top, NULL) != thread || !IsWindowVisible(top) || IsIconic(top) ||
-            !GetClassNameA(top, cls, sizeof cls) || !strcmp(cls, "OvrinEDIT") || !GetClientRect(top, &client) ||
-            client.right <= 0 || client.bottom <= 0)
-            continue;
-        HWND bar = FindWindowExA(top, NULL, STATUSCLASSNAMEA, NULL);
-        return bar && IsWindowVisible(bar) ? bar : top;
-    }
-    return NULL;
+    Witness w = {thread, NULL};
+    EnumWindows(TakeWitness, (LPARAM)&w);
+    return w.found;
 }
 
 enum class Paint { kDone, kGone, kLate };
@@ -307,15 +321,16 @@ static bool Xdo(const char *args)
     return true;
 }
 
-// Waits until the system holds the left button as given: the press or release has then been read
+// Waits until the system holds the mouse button as given: the press or release has then been read
 // by the program from its display connection and queued (the system's button state follows the
 // queued input, not the display's).
-static bool LeftButtonHeld(bool held, DWORD ms = 30000)
+static bool ButtonHeld(int vk, bool held, DWORD ms = 30000)
 {
     for (DWORD start = GetTickCount(); GetTickCount() - start <= ms; Sleep(2))
-        if (((GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) == held)
+        if (((GetAsyncKeyState(vk) & 0x8000) != 0) == held)
             return true;
-    fprintf(stderr, "the program did not take the %s of the left button within %lu ms\n", held ? "press" : "release", ms);
+    fprintf(stderr, "the program did not take the %s of mouse button %d within %lu ms\n", held ? "press" : "release", vk,
+            ms);
     return false;
 }
 
@@ -347,7 +362,26 @@ static bool PointerTo(HWND w, POINT p, DWORD ms = 30000)
 
 static bool LeftButton(HWND w, bool down)
 {
-    return Xdo(down ? "mousedown 1" : "mouseup 1") && LeftButtonHeld(down) && Taken(w);
+    return Xdo(down ? "mousedown 1" : "mouseup 1") && ButtonHeld(VK_LBUTTON, down) && Taken(w);
+}
+
+// Clicks of the display's pointer at a client point of the shown window of the class: n clicks in
+// one go, 80 ms apart (two make a double click), taken by the program before it ends. The press of
+// the middle button, which the program does not use, follows the clicks in the same run of
+// xdotool: once the program has read it from the display, it has read the clicks before it.
+static int Clicks(const char *cls, int x, int y, int n)
+{
+    HWND w = FindShown(cls);
+    if (!w || n < 1 || n > 3)
+        return 1;
+    POINT at = {x, y};
+    ClientToScreen(w, &at);
+    char args[64];
+    snprintf(args, sizeof args, "click --repeat %d --delay 80 1 mousedown 2", n);
+    return PointerTo(w, at) && Xdo(args) && ButtonHeld(VK_MBUTTON, true) && Xdo("mouseup 2") &&
+                   ButtonHeld(VK_MBUTTON, false) && Taken(w)
+               ? 0
+               : 1;
 }
 
 // A drag with the display's own pointer, each step taken by the program before the next. The
@@ -754,6 +788,8 @@ static int RunVerb(int argc, char **argv)
         printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
         return 0;
     }
+    if (!strcmp(verb, "clicks") && argc > 5)
+        return Clicks(cls, atoi(argv[3]), atoi(argv[4]), atoi(argv[5]));
     if (!strcmp(verb, "taken")) {
         HWND w = FindShown(cls);
         return w && Taken(w) ? 0 : 1;
