@@ -73,6 +73,11 @@ check_whole() { # <tree>
   return $rc
 }
 
+# On a machine already busy (other builds and test runs beside this one) no further test starts
+# while the load is above four times the processors: the tests started would share the processors
+# with all the rest and run into their time limits. Alone, the test command stays below it.
+export test_load=$((4 * $(nproc)))
+
 # The 32-bit stage, beside the 64-bit tests: its test programs whole and its end-to-end runs. Its
 # time is noted for the stage list; its results are read once the 64-bit tests are done.
 start_i686() {
@@ -80,7 +85,7 @@ start_i686() {
     set +e # every part runs to its end; the results are read from the files
     start=$SECONDS
     start_whole i686
-    (cd build/i686 && ctest --output-on-failure -j 4 --timeout 900) >build/i686/ctest.log 2>&1
+    (cd build/i686 && ctest --output-on-failure -j 4 --test-load "$test_load" --timeout 900) >build/i686/ctest.log 2>&1
     echo $? >build/i686/ctest.rc
     wait
     echo $((SECONDS - start)) >build/i686/stage.time
@@ -203,7 +208,7 @@ wait "$prefix_pid" || cat build/prefix.log # a failure here shows again in the t
 [ -z "$run64" ] || start_whole x86_64
 [ -z "$run32" ] || start_i686
 if [ -n "$run64" ]; then
-  stage tests bash -c 'cd build/x86_64 && ctest --output-on-failure -j "$(nproc)" --timeout 300' || rc=1
+  stage tests bash -c 'cd build/x86_64 && ctest --output-on-failure -j "$(nproc)" --test-load "$test_load" --timeout 300' || rc=1
   stage whole check_whole x86_64 || rc=1
 else
   # The files the 32-bit program's must equal.
