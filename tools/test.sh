@@ -36,7 +36,7 @@ stage() { # <name> <command> [args...]: runs one stage and notes how long it too
 whole_seed=${OVRIN_TEST_SEED:-$((RANDOM % 99999 + 1))}
 whole_programs="tests/ovrin_unit.exe testhost/ovrin.exe"
 run_whole() { # <tree> <program>: runs it whole; its output goes to <tree>/whole-<name>.log, its status to .rc
-  local tree=$PWD/build/$1 exe=$2 name arch=win64 rc=0
+  local tree=$PWD/build/$1 exe=$2 name arch=win64 rc=0 started=$SECONDS
   name=${exe//\//-}
   [ "$1" = i686 ] && arch=win32
   # No debugger on a crash: the run ends at once and the output shows the test that was running.
@@ -44,6 +44,8 @@ run_whole() { # <tree> <program>: runs it whole; its output goes to <tree>/whole
     OVRIN_WINE_TEMPLATE="$tree/wine-template" WINEDLLOVERRIDES="winedbg.exe=d" \
     timeout -k 30 1200 "$tree/../../cmake/wine-run.sh" - "$tree/$exe" --gtest_shuffle --gtest_random_seed="$whole_seed" \
     >"$tree/whole-$name.log" 2>&1) || rc=$?
+  # A run that reached the time limit counts as ended by it (124), whatever signal ended it.
+  [ $rc -ne 0 ] && [ $((SECONDS - started)) -ge 1200 ] && rc=124
   echo "$rc" >"$tree/whole-$name.rc"
 }
 declare -A whole_pid
