@@ -10,6 +10,9 @@ stop_all() {
   WINEPREFIX="$state/prefix" /usr/lib/wine/wineserver -w >/dev/null 2>&1 # gone before the next test starts
 }
 fail() { echo "FAIL: $*"; stop_all; exit 1; }
+# A slower build (the 32-bit one, under the emulator) is allowed more time in every wait of the
+# scripts, as in the driver's.
+wait_scale=${OVRIN_WAIT_SCALE:-1}
 
 # A test registered with a state directory of its own (OVRIN_WINE_TEMPLATE is set for it) starts
 # on a fresh prefix and display and stops both when it ends, however it ends; one that shares the

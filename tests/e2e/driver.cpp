@@ -57,12 +57,34 @@
 //   driver clipput <file.bmp>               puts a bitmap file's picture on the clipboard as CF_DIB
 //   driver sleep <milliseconds>             waits
 //   driver <verb> <args> -- <verb> <args>   runs the verbs in turn, stopping at the first that fails
+// Every time limit, given or the driver's own, is multiplied by OVRIN_WAIT_SCALE (1 to 20; 1 when
+// unset): a slower build (the 32-bit one, under the emulator) sets it. Pauses ("sleep") are not.
 #include <windows.h>
 #include <commctrl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <initializer_list>
+
+// The time limit a wait is given: its milliseconds times the scale, which is read once.
+static DWORD Limit(DWORD ms)
+{
+    static DWORD scale = 0;
+    if (!scale) {
+        const char *text = getenv("OVRIN_WAIT_SCALE");
+        int asked = text ? atoi(text) : 1;
+        scale = asked < 1 ? 1 : asked > 20 ? 20 : (DWORD)asked;
+    }
+    ULONGLONG scaled = (ULONGLONG)ms * scale;
+    return scaled > 24ull * 3600 * 1000 ? 24u * 3600 * 1000 : (DWORD)scaled; // fits an int too
+}
+
+// A time limit from the command line (a negative count waits not at all).
+static int Ms(const char *text)
+{
+    int ms = atoi(text);
+    return (int)Limit(ms > 0 ? (DWORD)ms : 0);
+}
 
 static HWND Find(const char *cls)
 {
@@ -148,7 +170,7 @@ static int Answer(const char *caption, int ms)
             if (!PostMessageA(box, WM_COMMAND, IDOK, 0))
                 return 1;
             // Gone before the next answer looks, so that no box is answered twice.
-            for (int gone = 0; IsWindow(box) && gone < 5000; gone += 20)
+            for (int gone = 0, limit = (int)Limit(5000); IsWindow(box) && gone < limit; gone += 20)
                 Sleep(20);
             return 0;
         }
@@ -255,7 +277,7 @@ static Paint Painted(HWND witness, DWORD ms)
 // painted tells it. A round trip of a sent message would tell nothing: sent messages come first.
 // A witness that closes meanwhile (a popup menu, a dialog) hands over to the next. False, with a
 // word on stderr, when the thread has not got there within the time.
-static bool TakenBy(DWORD thread, DWORD ms = 30000)
+static bool TakenBy(DWORD thread, DWORD ms = Limit(30000))
 {
     DWORD start = GetTickCount();
     for (DWORD spent = 0; spent <= ms; spent = GetTickCount() - start) {
@@ -324,7 +346,7 @@ static bool Xdo(const char *args)
 // Waits until the system holds the mouse button as given: the press or release has then been read
 // by the program from its display connection and queued (the system's button state follows the
 // queued input, not the display's).
-static bool ButtonHeld(int vk, bool held, DWORD ms = 30000)
+static bool ButtonHeld(int vk, bool held, DWORD ms = Limit(30000))
 {
     for (DWORD start = GetTickCount(); GetTickCount() - start <= ms; Sleep(2))
         if (((GetAsyncKeyState(vk) & 0x8000) != 0) == held)
@@ -343,7 +365,7 @@ static bool SamePoint(POINT a, POINT b)
 // The system's cursor gets there when the program has read the move from its display connection,
 // or, when that takes long, from the display itself: either way the display has dealt with the
 // move before the next step is asked of it.
-static bool PointerTo(HWND w, POINT p, DWORD ms = 30000)
+static bool PointerTo(HWND w, POINT p, DWORD ms = Limit(30000))
 {
     POINT now = {0, 0};
     if (GetCursorPos(&now) && SamePoint(now, p))
@@ -426,7 +448,7 @@ static int PopupItem(const char *cls, int x, int y, int item)
         return 1;
     // The popup is a window of the system class "#32768" while it is open.
     HWND menu = NULL;
-    for (int waited = 0; !menu && waited <= 5000; waited += 50) {
+    for (int waited = 0, ms = (int)Limit(5000); !menu && waited <= ms; waited += 50) {
         for (HWND m = FindWindowExA(NULL, NULL, "#32768", NULL); m; m = FindWindowExA(NULL, m, "#32768", NULL))
             if (IsWindowVisible(m))
                 menu = m;
@@ -608,13 +630,13 @@ static int RunVerb(int argc, char **argv)
     if (!strcmp(verb, "clipput"))
         return ClipPut(argv[2]);
     if (!strcmp(verb, "wait") && argc > 3)
-        return WaitFor(cls, atoi(argv[3]), true);
+        return WaitFor(cls, Ms(argv[3]), true);
     if (!strcmp(verb, "gone") && argc > 3)
-        return WaitFor(cls, atoi(argv[3]), false);
+        return WaitFor(cls, Ms(argv[3]), false);
     if (!strcmp(verb, "visible"))
         return Find(cls) && IsWindowVisible(Find(cls)) ? 0 : 1;
     if (!strcmp(verb, "shown") && argc > 3) {
-        for (int waited = 0, ms = atoi(argv[3]); waited <= ms; waited += 50) {
+        for (int waited = 0, ms = Ms(argv[3]); waited <= ms; waited += 50) {
             if (FindShown(cls))
                 return 0;
             Sleep(50);
@@ -622,9 +644,9 @@ static int RunVerb(int argc, char **argv)
         return 1;
     }
     if (!strcmp(verb, "answer") && argc > 3)
-        return Answer(cls, atoi(argv[3]));
+        return Answer(cls, Ms(argv[3]));
     if (!strcmp(verb, "press") && argc > 4) {
-        HWND box = WaitForDialog(cls, atoi(argv[4]));
+        HWND box = WaitForDialog(cls, Ms(argv[4]));
         return box && PostMessageA(box, WM_COMMAND, (WPARAM)atoi(argv[3]), 0) ? 0 : 1;
     }
     if (!strcmp(verb, "click") && argc > 4) {
@@ -638,7 +660,7 @@ static int RunVerb(int argc, char **argv)
         return Taken(w) ? 0 : 1;
     }
     if (!strcmp(verb, "tap") && argc > 5) {
-        HWND dialog = WaitForDialog(cls, atoi(argv[5]));
+        HWND dialog = WaitForDialog(cls, Ms(argv[5]));
         if (!dialog)
             return 1;
         LPARAM at = MAKELPARAM(atoi(argv[3]), atoi(argv[4]));
@@ -650,11 +672,11 @@ static int RunVerb(int argc, char **argv)
     if (!strcmp(verb, "tell") && argc > 3) {
         HWND w = FindShown(cls);
         if (w)
-            Settle(w, 10000);
+            Settle(w, (int)Limit(10000));
         return w && PostMessageA(w, WM_COMMAND, (WPARAM)atoi(argv[3]), 0) ? 0 : 1;
     }
     if (!strcmp(verb, "titled") && argc > 4) {
-        for (int waited = 0, ms = atoi(argv[4]); waited <= ms; waited += 50) {
+        for (int waited = 0, ms = Ms(argv[4]); waited <= ms; waited += 50) {
             if (FindShownTitled(cls, argv[3]))
                 return 0;
             Sleep(50);
@@ -663,7 +685,7 @@ static int RunVerb(int argc, char **argv)
         return 1;
     }
     if (!strcmp(verb, "untitled") && argc > 4) {
-        for (int waited = 0, ms = atoi(argv[4]); waited <= ms; waited += 50) {
+        for (int waited = 0, ms = Ms(argv[4]); waited <= ms; waited += 50) {
             HWND w = FindShown(cls);
             if (w && !TitleHolds(w, argv[3]))
                 return 0;
@@ -673,7 +695,7 @@ static int RunVerb(int argc, char **argv)
         return 1;
     }
     if (!strcmp(verb, "type") && argc > 4) {
-        HWND box = WaitForFileDialog(cls, atoi(argv[4]));
+        HWND box = WaitForFileDialog(cls, Ms(argv[4]));
         HWND name = box ? NameBox(box) : NULL;
         if (!name)
             return 1;
@@ -681,7 +703,7 @@ static int RunVerb(int argc, char **argv)
         return PostMessageA(box, WM_COMMAND, IDOK, 0) ? 0 : 1;
     }
     if (!strcmp(verb, "filetype") && argc > 4) {
-        HWND box = WaitForFileDialog(cls, atoi(argv[4]));
+        HWND box = WaitForFileDialog(cls, Ms(argv[4]));
         HWND types = box ? GetDlgItem(box, 0x470) : NULL; // cmb1
         if (!types || SendMessageA(types, CB_SETCURSEL, (WPARAM)(atoi(argv[3]) - 1), 0) == CB_ERR)
             return 1;
@@ -691,7 +713,7 @@ static int RunVerb(int argc, char **argv)
         return 0;
     }
     if (!strcmp(verb, "named") && argc > 3) {
-        HWND box = WaitForFileDialog(cls, atoi(argv[3]));
+        HWND box = WaitForFileDialog(cls, Ms(argv[3]));
         HWND name = box ? NameBox(box) : NULL;
         if (!name)
             return 1;
@@ -734,8 +756,7 @@ static int RunVerb(int argc, char **argv)
                 return 1;
             CloseHandle(ready);
         }
-        int limit = atoi(argv[3]);
-        DWORD start = GetTickCount(), ms = limit > 0 ? (DWORD)limit : 0;
+        DWORD start = GetTickCount(), ms = (DWORD)Ms(argv[3]);
         while (GetTickCount() - start <= ms) {
             TitleSearch search = {cls, NULL};
             EnumWindows(MatchTitle, (LPARAM)&search);
@@ -751,7 +772,7 @@ static int RunVerb(int argc, char **argv)
         return 1;
     }
     if (!strcmp(verb, "pick") && argc > 6)
-        return Pick(cls, atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), atoi(argv[6]));
+        return Pick(cls, atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), Ms(argv[6]));
     if (!strcmp(verb, "drag") && argc > 6)
         return Drag(cls, atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), atoi(argv[6]));
     if (!strcmp(verb, "where")) {
@@ -766,7 +787,7 @@ static int RunVerb(int argc, char **argv)
         return 0;
     }
     if (!strcmp(verb, "choose") && argc > 5) {
-        HWND box = WaitForDialog(cls, atoi(argv[5]));
+        HWND box = WaitForDialog(cls, Ms(argv[5]));
         HWND list = box ? GetDlgItem(box, atoi(argv[3])) : NULL;
         if (!list)
             return 1;
@@ -779,7 +800,7 @@ static int RunVerb(int argc, char **argv)
     if (!strcmp(verb, "menu") && argc > 5)
         return PopupItem(cls, atoi(argv[3]), atoi(argv[4]), atoi(argv[5]));
     if (!strcmp(verb, "key") && argc > 5)
-        return PressKey(cls, argv[3], atoi(argv[4]), atoi(argv[5]));
+        return PressKey(cls, argv[3], atoi(argv[4]), Ms(argv[5]));
     if (!strcmp(verb, "rect")) {
         HWND w = FindShown(cls);
         RECT r;
@@ -807,7 +828,7 @@ static int RunVerb(int argc, char **argv)
         HWND w = Find(cls);
         if (!w)
             return 1;
-        Settle(w, 10000);
+        Settle(w, (int)Limit(10000));
         return PostMessageA(w, WM_COMMAND, (WPARAM)atoi(argv[3]), 0) ? 0 : 1;
     }
     return 2;

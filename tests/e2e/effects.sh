@@ -35,7 +35,7 @@ winpath="Z:$(echo "$app/pic.bmp" | tr / '\\')"
 # Each "$run" "$driver" is one start of the driver; steps joined by -- share it.
 save=(command OvrinMAIN 32098 -- answer MES 10000) # save-all, and its box telling the format
 saved() {
-  for _ in $(seq 1 100); do [ "$app/pic.bmp" -nt "$app/original.bmp" ] && return 0; sleep 0.1; done
+  for _ in $(seq 1 $((100 * wait_scale))); do [ "$app/pic.bmp" -nt "$app/original.bmp" ] && return 0; sleep 0.1; done
   fail "the picture was not written"
 }
 

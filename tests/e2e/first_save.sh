@@ -21,7 +21,7 @@ first_save() { # <what>
   [ -n "$offered" ] || fail "$1: the save dialog offers no name"
   "$run" "$state" "$driver" type "Save As" "Z:$(echo "$app/$offered" | tr / '\\')" 5000 ||
     fail "$1: the save dialog did not take the name"
-  for _ in $(seq 1 100); do [ -s "$app/$offered" ] && break; sleep 0.1; done
+  for _ in $(seq 1 $((100 * wait_scale))); do [ -s "$app/$offered" ] && break; sleep 0.1; done
   "$run" "$state" "$driver" answer Error 1000 >"$app/$1.error" 2>/dev/null &&
     fail "$1: the save gave an error: $(cat "$app/$1.error")"
   "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "$1: could not send Quit"

@@ -34,13 +34,13 @@ open_file() { # <file>: through the Open dialog; a new image window shows it
   local before
   before=$(d order | grep -c OvrinEDIT)
   d command OvrinMAIN 32017 -- type Open "$(winpath "$1")" 20000 || fail "the Open dialog did not take $1"
-  for _ in $(seq 1 200); do [ "$(d order | grep -c OvrinEDIT)" -gt "$before" ] && return 0; sleep 0.1; done
+  for _ in $(seq 1 $((200 * wait_scale))); do [ "$(d order | grep -c OvrinEDIT)" -gt "$before" ] && return 0; sleep 0.1; done
   fail "no new image window shows $1"
 }
 save_as() { # <line of the type list> <file>: through the Save dialog, in the format of that line
   d command OvrinMAIN 32027 -- filetype "Save As" "$1" 20000 -- type "Save As" "$(winpath "$2")" 20000 ||
     fail "the Save dialog did not save $2"
-  for _ in $(seq 1 200); do [ -s "$2" ] && break; sleep 0.1; done
+  for _ in $(seq 1 $((200 * wait_scale))); do [ -s "$2" ] && break; sleep 0.1; done
   [ -s "$2" ] || fail "$2 was not written"
 }
 
@@ -70,7 +70,7 @@ open_file "$app/out.mr2"
 save_as 3 "$app/from-mr2.bmp"
 
 d command OvrinMAIN 32057 -- press Print 1 20000 || fail "the print dialog did not open"
-for _ in $(seq 1 600); do grep -q '%%EOF' "$app/FILE:" 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 1 $((600 * wait_scale))); do grep -q '%%EOF' "$app/FILE:" 2>/dev/null && break; sleep 0.1; done
 d command OvrinMAIN 32032 || fail "could not send Quit"
 d gone OvrinMAIN 60000 || fail "the program did not end after Quit"
 d answer Error 1 >/dev/null 2>&1 && fail "an error box was left open"

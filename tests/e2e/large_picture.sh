@@ -38,7 +38,7 @@ kill -0 "$pid" 2>/dev/null || fail "the program ended after opening the picture"
 # The window is painted in its own time once shown (a busy machine, the emulator): screenshots
 # until the picture is seen, for up to a minute.
 shot=$artifacts/ovrin-large-picture.png
-until=$((SECONDS + 60))
+until=$((SECONDS + 60 * wait_scale))
 until shoot_window OvrinEDIT "$shot" >/dev/null && /usr/bin/python3 "$here/find_picture.py" "$shot" >/dev/null; do
   ((SECONDS < until)) || fail "the picture is not shown"
   sleep 1

@@ -28,7 +28,7 @@ read -r cw ch < <("$run" "$state" "$driver" client OvrinEDIT)
 touch -d '2000-01-01' "$app/pic.bmp"
 "$run" "$state" "$driver" command OvrinMAIN 32098 || fail "could not send save-all"
 "$run" "$state" "$driver" answer MES 10000 >"$app/mes.log" || fail "save-all did not report its format"
-for _ in $(seq 1 100); do [ "$app/pic.bmp" -nt "$app/original.bmp" ] && break; sleep 0.1; done
+for _ in $(seq 1 $((100 * wait_scale))); do [ "$app/pic.bmp" -nt "$app/original.bmp" ] && break; sleep 0.1; done
 [ "$app/pic.bmp" -nt "$app/original.bmp" ] || fail "the picture was not written again"
 
 # Saved over a read-only file: refused with "Can't save", the file untouched and still read-only.

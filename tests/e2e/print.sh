@@ -24,7 +24,7 @@ out="$app/FILE:"
 "$run" "$state" "$driver" shown OvrinEDIT 10000 || fail "no image window shows the picture"
 "$run" "$state" "$driver" command OvrinMAIN 32057 || fail "could not send Print"
 "$run" "$state" "$driver" press Print 1 10000 || fail "the print dialog did not open"
-for _ in $(seq 1 200); do grep -q '%%EOF' "$out" 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 1 $((200 * wait_scale))); do grep -q '%%EOF' "$out" 2>/dev/null && break; sleep 0.1; done
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
 "$run" "$state" "$driver" gone OvrinMAIN 30000 || fail "the program did not end after Quit"
 [ -s "$out" ] || fail "nothing was printed"

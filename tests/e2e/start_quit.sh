@@ -53,7 +53,7 @@ alone=$!
 kill -0 "$alone" 2>/dev/null || fail "a second start during the quit ended"
 "$run" "$state" "$driver" press "?" 7 10000 || fail "could not answer No" # IDNO: the quit goes on
 
-for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 $((300 * wait_scale))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "the program did not end after Quit"
 wait "$pid"; rc=$?
 [ $rc -eq 0 ] || fail "the program ended with $rc"
@@ -72,7 +72,7 @@ grep -qi 'ovrin-e2e' "$app/reg.log" || fail "home_dir was not recorded: $(cat "$
 # the next start reads them and writes the same bytes again.
 quit_instance() { # <pid> <what>
   "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit to $2"
-  for _ in $(seq 1 300); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 1 $((300 * wait_scale))); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$1" 2>/dev/null && fail "$2 did not end after Quit"
   wait "$1" || fail "$2 ended with $?"
 }
