@@ -161,10 +161,13 @@ static int PressKey(const char *caption, const char *cls, int vk, int ms)
     return 0;
 }
 
+// A box is found as soon as it is made, before its dialog procedure has set its texts; it is
+// shown once they are set, so only a shown box is read.
 static int Answer(const char *caption, int ms)
 {
     for (int waited = 0; waited <= ms; waited += 50) {
-        if (HWND box = FindWindowA("#32770", caption)) {
+        HWND box = FindWindowA("#32770", caption);
+        if (box && IsWindowVisible(box)) {
             EnumChildWindows(box, PrintText, 0);
             fflush(stdout);
             if (!PostMessageA(box, WM_COMMAND, IDOK, 0))

@@ -1,0 +1,3 @@
+#pragma once
+#define kSlowBox 100
+#define kSlowBoxText 101
