@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one Windows program under Wine for the tests: 64-bit Wine, or with OVRIN_WINE_ARCH=win32 the
-# 32-bit Wine that tools/deps-i686.sh unpacked (OVRIN_I386_ROOT, default /opt/ovrin-i386), run by
-# qemu's user-mode emulator through binfmt_misc, on a 32-bit prefix.
+# 32-bit Wine that tools/deps-i686.sh unpacked (OVRIN_I386_ROOT, default /opt/ovrin-i386) on a
+# 32-bit prefix, in the namespaces of tools/i386-run.sh (natively or under the emulator).
 #   wine-run.sh <state-dir> <program.exe> [args...]
 #   wine-run.sh --stop <state-dir>     ends the state's Wine processes and display
 # The state directory holds a private Wine prefix, the Xvfb display this tree uses and a
@@ -18,12 +18,10 @@ arch=${OVRIN_WINE_ARCH:-win64}
 if [ "$arch" = win32 ]; then
   i386_root=${OVRIN_I386_ROOT:-/opt/ovrin-i386}
   WINE64=$i386_root/sys/usr/lib/wine/wine
-  # The emulator takes the root's loader and libraries; Wine's children inherit it.
-  export QEMU_LD_PREFIX=$i386_root/sys
-  # One 64-bit server serves 32-bit clients: the machine's, not the emulated one of the root.
+  # One 64-bit server serves 32-bit clients: the machine's, not the root's 32-bit one.
   export WINESERVER=/usr/lib/wine/wineserver64
-  if [ "$1" != --stop ] && { [ ! -x "$WINE64" ] || [ ! -f /proc/sys/fs/binfmt_misc/ovrin-i386 ]; }; then
-    echo "wine-run: no 32-bit Wine under the emulator here (run tools/deps-i686.sh as root)" >&2
+  if [ "$1" != --stop ] && { [ ! -x "$WINE64" ] || [ -z "${OVRIN_I386_MODE:-}" ]; }; then
+    echo "wine-run: 32-bit programs run only under tools/i386-run.sh (the root from tools/deps-i686.sh)" >&2
     exit 125
   fi
 fi

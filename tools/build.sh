@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Builds both targets with their tests: build/x86_64, whose tests run under Wine, and build/i686,
-# the 32-bit deliverable, whose test programs are only compiled and linked (this machine runs no
-# 32-bit code) so that code which is wrong only for 32 bits still fails the build.
+# Builds both targets with their tests: build/x86_64 and build/i686, the 32-bit deliverable (whose
+# tests tools/test.sh runs under the 32-bit Wine).
 #   tools/build.sh          everything of both trees
 #   tools/build.sh <tree>   everything of one tree (x86_64 or i686)
 #   tools/build.sh app      only what running needs: the 64-bit program, its modules and data files

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Sets up what running the 32-bit program needs on this 64-bit machine, whose kernel runs no 32-bit
-# code: qemu's user-mode emulator (version 10, from bookworm-backports: the 7.2 of Debian 12 cannot
-# run Wine) registered with binfmt_misc for i386 ELF programs, and the i386 Wine of Debian 12
-# unpacked into a root of its own. Nothing is installed into dpkg's database and the machine's apt
-# sources, lists and 64-bit Wine stay as they are: the packages come through a private apt
-# configuration. Idempotent; run as root (tools/deps.sh calls it).
-#   OVRIN_I386_ROOT   where the root goes (default /opt/ovrin-i386)
+# Fetches what running the 32-bit program needs on this 64-bit machine: the i386 Wine of Debian 12
+# with the i386 libraries it loads, and qemu's user-mode emulator (version 10, from
+# bookworm-backports: the 7.2 of Debian 12 cannot run Wine) for kernels that run no 32-bit code,
+# unpacked into a root of their own. Nothing is installed into dpkg's database, the machine's apt
+# sources, lists and 64-bit Wine stay as they are (the packages come through a private apt
+# configuration), and nothing is registered with the kernel: tools/i386-run.sh runs the 32-bit
+# programs, natively or under the emulator, in namespaces of their own. Idempotent; run as root
+# (tools/deps.sh calls it).
+#   OVRIN_I386_ROOT   where the root goes (default /opt/ovrin-i386). A folder that exists and was not
+#                     made by this script is refused and left as it is: the script deletes only what
+#                     it made.
 # On success the last line printed is the root. Any step that fails ends the script with a reason.
 set -eu
 root=${OVRIN_I386_ROOT:-/opt/ovrin-i386}
@@ -18,7 +22,7 @@ mirror=$(sed -n 's/^URIs: *\(http[^ ]*\/debian\)$/\1/p' /etc/apt/sources.list.d/
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
 fail() { echo "deps-i686: $*" >&2; exit 1; }
-[ "$(id -u)" -eq 0 ] || fail "must run as root (it mounts binfmt_misc and registers the emulator)"
+[ "$(id -u)" -eq 0 ] || fail "must run as root (the root goes into /opt by default and its files belong to root)"
 [ -f "$keyring" ] || fail "no $keyring to check the packages with"
 
 # apt <arch> <sources> <args...>: apt-get with a private configuration under $root/apt/<arch>.
@@ -58,13 +62,24 @@ unpack() {
 }
 
 ready() { [ -f "$root/.ready" ] && [ "$(cat "$root/.ready")" = "$stamp" ]; }
+# The script's own mark, written before anything is fetched (roots of earlier versions have only
+# their stamp). Only a folder that holds one is ever emptied.
+ours() { [ -f "$root/.ovrin-i386-root" ] || grep -qs '^ovrin-i386 ' "$root/.ready"; }
 
-made=""
+case $root in /*) ;; *) fail "OVRIN_I386_ROOT must be an absolute path, not $root" ;; esac
 if ! ready; then
-  made=1
-  echo "deps-i686: fetching the emulator and the 32-bit Wine into $root (once; about 140 MB)"
-  rm -rf "$root"
+  if [ -e "$root" ] || [ -L "$root" ]; then
+    if ours; then
+      find "$root" -mindepth 1 -maxdepth 1 -exec rm -rf {} + # made by this script: made again
+    elif [ -d "$root" ] && [ ! -L "$root" ] && [ -z "$(ls -A "$root")" ]; then
+      : # an empty folder the user named: filled, never removed
+    else
+      fail "$root exists and was not made by this script: it is left as it is (name a new or empty folder in OVRIN_I386_ROOT)"
+    fi
+  fi
+  echo "deps-i686: fetching the 32-bit Wine and the emulator into $root (once; about 140 MB)"
   mkdir -p "$root"
+  echo "made by tools/deps-i686.sh of ovrin: removed and made again when out of date" >"$root/.ovrin-i386-root"
   # The emulator: qemu-user 10 of bookworm-backports, whose binaries are static: the package alone.
   unpack amd64 "deb [signed-by=$keyring] $mirror bookworm-backports main\n" "$root/qemu" --alone qemu-user
   [ -x "$root/qemu/usr/bin/qemu-i386" ] || fail "qemu-user has no qemu-i386"
@@ -97,29 +112,4 @@ if ! ready; then
   echo "$stamp" >"$root/.ready"
 fi
 
-# binfmt_misc: i386 ELF executables go to the emulator. Registered afresh when missing or pointing
-# elsewhere (an older qemu, say); F opens the emulator now, so the entry works in any mount namespace.
-binfmt=/proc/sys/fs/binfmt_misc
-[ -f "$binfmt/register" ] || mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null ||
-  fail "cannot mount binfmt_misc at $binfmt (the emulator cannot be registered)"
-interp=$root/qemu/usr/bin/qemu-i386-binfmt-P
-magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
-mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
-for entry in "$binfmt"/*; do
-  [ -f "$entry" ] && [ "${entry##*/}" != register ] && [ "${entry##*/}" != status ] || continue
-  # Any other handler of i386 programs goes: the newest entry would otherwise decide.
-  if grep -q '^magic 7f454c46010101000000000000000000020003' "$entry" && ! grep -qx "interpreter $interp" "$entry"; then
-    echo -1 >"$entry" || fail "cannot remove the binfmt entry ${entry##*/}"
-  fi
-done
-# An entry made before the root was made again holds the emulator it opened then: made anew.
-[ -n "$made" ] && [ -f "$binfmt/ovrin-i386" ] && echo -1 >"$binfmt/ovrin-i386"
-if [ ! -f "$binfmt/ovrin-i386" ]; then
-  printf ':ovrin-i386:M::%s:%s:%s:FP' "$magic" "$mask" "$interp" >"$binfmt/register" ||
-    fail "cannot register the emulator with binfmt_misc"
-fi
-grep -qx enabled "$binfmt/status" || echo 1 >"$binfmt/status"
-# What the tests rely on: a 32-bit program runs.
-out=$(QEMU_LD_PREFIX="$root/sys" "$root/sys/usr/lib/wine/wine" --version 2>&1) ||
-  fail "the 32-bit Wine does not start under the emulator: $out"
 echo "$root"

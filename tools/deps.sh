@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need, when it is missing (Debian), and sets up what
-# running the 32-bit program needs: the emulator and the 32-bit Wine (tools/deps-i686.sh).
+# Installs what building, running and testing need, when it is missing (Debian), and fetches what
+# running the 32-bit program needs: the 32-bit Wine and the emulator (tools/deps-i686.sh).
 #   tools/deps.sh           everything
-#   tools/deps.sh x86_64    what the 64-bit program and its tests need (no emulator)
+#   tools/deps.sh x86_64    what the 64-bit program and its tests need (no 32-bit Wine)
 set -eu
 cd "$(dirname "$0")/.."
 pkgs="cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools wine64 libwine

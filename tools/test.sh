@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing (the emulator and the 32-bit Wine too), checks the host's layers, builds
+# Installs what is missing (the 32-bit Wine and the emulator too), checks the host's layers, builds
 # both targets (each link checks its export table and delay-load slots) and runs every test under
 # Wine and Xvfb: the 64-bit tree's each in its own process and, beside them, each test program whole
 # in shuffled order; beside those the 32-bit tree's test programs whole and its end-to-end runs under
-# the 32-bit Wine and qemu's user-mode emulator, whose files must equal the 64-bit program's.
+# the 32-bit Wine (tools/i386-run.sh: natively where the kernel runs i386 code, else under qemu's
+# user-mode emulator), whose files must equal the 64-bit program's. The machine's binfmt_misc table
+# must be as it was before the run.
 #   tools/test.sh            both targets
-#   tools/test.sh x86_64     the 64-bit tree only (no emulator needed)
+#   tools/test.sh x86_64     the 64-bit tree only (no 32-bit Wine needed)
 #   tools/test.sh i686       the 32-bit tree (the 64-bit one is built for the files to compare)
 # Prints how long each stage took. OVRIN_TEST_SEED fixes the shuffle (the seed is printed). However it
 # ends, it stops the Wine servers and displays of the trees' tests, and names (and fails on) any
@@ -29,31 +31,15 @@ stage() { # <name> <command> [args...]: runs one stage and notes how long it too
   return $rc
 }
 
-# Every test program run once as a whole: all its tests in one process, in an order shuffled by a
-# printed seed, so a test that leans on what an earlier one left behind fails. Each program has a
-# display and prefix of its own, so they run side by side, and beside the tests in their own processes.
-# The 32-bit programs run only so, under the 32-bit Wine and the emulator.
+# Every test program run once as a whole (tools/run-whole.sh) in an order shuffled by a printed seed,
+# beside the tests in their own processes. The 32-bit programs run only so.
 whole_seed=${OVRIN_TEST_SEED:-$((RANDOM % 99999 + 1))}
 whole_programs="tests/ovrin_unit.exe testhost/ovrin.exe"
-run_whole() { # <tree> <program>: runs it whole; its output goes to <tree>/whole-<name>.log, its status to .rc
-  local tree=$PWD/build/$1 exe=$2 name arch=win64 rc=0 started=$SECONDS
-  name=${exe//\//-}
-  [ "$1" = i686 ] && arch=win32
-  # No debugger on a crash: the run ends at once and the output shows the test that was running.
-  (cd "$tree/tests" && OVRIN_WINE_ARCH=$arch OVRIN_WINE_STATE="$tree/wine-whole-$name" \
-    OVRIN_WINE_TEMPLATE="$tree/wine-template" WINEDLLOVERRIDES="winedbg.exe=d" \
-    timeout -k 30 1200 "$tree/../../cmake/wine-run.sh" - "$tree/$exe" --gtest_shuffle --gtest_random_seed="$whole_seed" \
-    >"$tree/whole-$name.log" 2>&1) || rc=$?
-  # A run that reached the time limit counts as ended by it (124), whatever signal ended it.
-  [ $rc -ne 0 ] && [ $((SECONDS - started)) -ge 1200 ] && rc=124
-  echo "$rc" >"$tree/whole-$name.rc"
-}
 declare -A whole_pid
 start_whole() { # <tree>
   local exe
-  [ "$1" = x86_64 ] || [ -z "$run64" ] && echo "shuffle seed: $whole_seed (OVRIN_TEST_SEED=$whole_seed repeats this order)"
   for exe in $whole_programs; do
-    run_whole "$1" "$exe" &
+    tools/run-whole.sh "$1" "$exe" "$whole_seed" &
     whole_pid[$1/$exe]=$!
   done
 }
@@ -80,24 +66,17 @@ check_whole() { # <tree>
 # with all the rest and run into their time limits. Alone, the test command stays below it.
 export test_load=$((4 * $(nproc)))
 
-# The 32-bit stage, beside the 64-bit tests: its test programs whole and its end-to-end runs. Its
-# time is noted for the stage list; its results are read once the 64-bit tests are done.
+# The 32-bit stage, beside the 64-bit tests, in the namespaces of tools/i386-run.sh: its test programs
+# whole and its end-to-end runs (tools/test-i686.sh). Its results are read once the 64-bit tests are done.
 start_i686() {
-  (
-    set +e # every part runs to its end; the results are read from the files
-    start=$SECONDS
-    start_whole i686
-    (cd build/i686 && ctest --output-on-failure -j 4 --test-load "$test_load" --timeout 900) >build/i686/ctest.log 2>&1
-    echo $? >build/i686/ctest.rc
-    wait
-    echo $((SECONDS - start)) >build/i686/stage.time
-  ) &
+  rm -f build/i686/stage.time
+  tools/i386-run.sh tools/test-i686.sh "$whole_seed" $whole_programs >build/i686/stage.log 2>&1 &
   i686_pid=$!
 }
 check_i686() {
   local rc=0 f
-  wait "$i686_pid"
-  stage_times+="  tests-i686 (beside the 64-bit tests): $(cat build/i686/stage.time 2>/dev/null || echo ?) s\n"
+  wait "$i686_pid" || { rc=1; cat build/i686/stage.log; }
+  stage_times+="  tests-i686 (${i386_mode%%,*}, beside the 64-bit tests): $(cat build/i686/stage.time 2>/dev/null || echo ?) s\n"
   # The whole runs' logs and statuses are files: the subshell that started them is gone.
   for exe in $whole_programs; do whole_pid[i686/$exe]=""; done
   check_whole i686 || rc=1
@@ -177,24 +156,47 @@ start_prefixes() { # [x86_64]: that tree's only
   prefix_pid=$!
   [ -z "${1:-}" ] || return 0
   mkdir -p build/i686
-  OVRIN_WINE_ARCH=win32 OVRIN_WINE_TEMPLATE=$PWD/build/i686/wine-template cmake/wine-run.sh build/i686/wine cmd /c exit \
-    >build/prefix-i686.log 2>&1 &
+  OVRIN_WINE_ARCH=win32 OVRIN_WINE_TEMPLATE=$PWD/build/i686/wine-template tools/i386-run.sh \
+    cmake/wine-run.sh build/i686/wine cmd /c exit >build/prefix-i686.log 2>&1 &
   prefix_i686_pid=$!
 }
 
-# However the run ends (a failed stage, an interrupt), what it started is stopped, then the stage
-# times are printed.
+# The machine's binfmt_misc table (names and contents), read in a mount namespace of its own so
+# that reading it mounts nothing on the machine. The run must leave it as it found it.
+binfmt_table() {
+  unshare --mount --propagation private sh -c 'd=/proc/sys/fs/binfmt_misc
+    [ -f $d/status ] || mount -t binfmt_misc binfmt_misc $d 2>/dev/null || exit 0
+    for f in $d/*; do [ "${f##*/}" = register ] || { echo "== ${f##*/}"; cat "$f"; }; done' 2>/dev/null
+}
+binfmt_before=$(binfmt_table)
+check_machine() {
+  local now
+  now=$(binfmt_table)
+  [ "$now" = "$binfmt_before" ] && return 0
+  echo "the machine's binfmt_misc table differs from what it was before the run:"
+  diff <(echo "$binfmt_before") <(echo "$now") | sed -n 's/^[<>]/ &/p'
+  return 1
+}
+
+# However the run ends (a failed stage, an interrupt), what it started is stopped and the machine is
+# checked, then the stage times are printed.
 finish() {
   local rc=$?
   trap - EXIT
   stage stop stop_wine || rc=1
+  stage machine check_machine || rc=1
   printf "\nstage times:\n%b" "$stage_times"
   exit $rc
 }
 trap finish EXIT
 trap 'exit 130' INT TERM HUP
 
+echo "shuffle seed: $whole_seed (OVRIN_TEST_SEED=$whole_seed repeats this order)"
 stage deps tools/deps.sh $([ -n "$run32" ] || echo x86_64)
+if [ -n "$run32" ]; then
+  i386_mode=$(tools/i386-run.sh --mode) || exit 1
+  echo "32-bit programs run $i386_mode"
+fi
 stage build-x86_64 tools/build.sh x86_64
 rc=0
 start_layers
