@@ -10,7 +10,7 @@ namespace {
 enum { kStepCommand = 3003, kBarId = 100, kPaintSpacingMs = 40 };
 
 HWND s_window;
-int64_t s_lastPaint; // when a bar was last painted, in milliseconds of s_clock
+int64_t s_lastPaint; // when a bar was last painted, in milliseconds of the clock
 char s_text[kProgressTextBytes];
 char s_shownText[kProgressTextBytes]; // what the progress window shows, drawn again when it repaints
 int s_effectSteps, s_pluginSteps, s_shown;
@@ -23,14 +23,26 @@ void PaintText(HWND dialog, HDC dc)
     SelectObject(dc, old);
 }
 
-int64_t RealClock()
+ProgressTime RealClock()
 {
     LARGE_INTEGER now, frequency;
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
-    return frequency.QuadPart > 0 ? now.QuadPart * 1000 / frequency.QuadPart : (int64_t)GetTickCount();
+    if (frequency.QuadPart <= 0)
+        return {(int64_t)GetTickCount(), 1000};
+    return {now.QuadPart, frequency.QuadPart};
 }
 ProgressClock s_clock = RealClock;
+
+// Whole seconds and the rest apart: ticks x 1000 passes 63 bits after some 35 days of a counter
+// that runs at the processor's clock.
+int64_t Now()
+{
+    ProgressTime t = s_clock();
+    if (t.perSecond <= 0)
+        return 0;
+    return t.ticks / t.perSecond * 1000 + t.ticks % t.perSecond * 1000 / t.perSecond;
+}
 
 // One step of the bar. The work runs without taking messages and the bar control paints itself
 // at every step, a round trip to the window system each time: its painting is held off during the
@@ -41,7 +53,7 @@ void StepBar(HWND bar)
     SendMessageA(bar, WM_SETREDRAW, FALSE, 0);
     SendMessageA(bar, PBM_STEPIT, 0, 0);
     SendMessageA(bar, WM_SETREDRAW, TRUE, 0);
-    int64_t now = s_clock();
+    int64_t now = Now();
     if (now - s_lastPaint >= kPaintSpacingMs || SendMessageA(bar, PBM_GETPOS, 0, 0) >= kProgressSteps) {
         RedrawWindow(bar, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
         s_lastPaint = now;
@@ -114,7 +126,7 @@ void ShowProgressDialog(HWND dialog)
     SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     RedrawWindow(dialog, NULL, NULL, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ERASENOW | RDW_UPDATENOW |
                                          RDW_ALLCHILDREN);
-    s_lastPaint = s_clock(); // the bar was painted with the window
+    s_lastPaint = Now(); // the bar was painted with the window
 }
 
 void DrawProgressText(HWND dialog, const char *text)

@@ -10,8 +10,12 @@ HWND ProgressWindow();            // the open progress window, or NULL
 void ForgetProgressWindow();      // users start afresh before they begin...
 void CloseProgressWindow();       // ...and close it when they end
 int ProgressStepsShown();         // steps the bar has made since it opened
-// The clock in milliseconds that spaces the bar's paints during a run; NULL for the machine's.
-typedef int64_t (*ProgressClock)();
+// The clock that spaces the bar's paints during a run: a counter and its ticks per second; NULL
+// for the machine's.
+struct ProgressTime {
+    int64_t ticks, perSecond;
+};
+typedef ProgressTime (*ProgressClock)();
 void SetProgressClock(ProgressClock clock);
 // The modeless "IDD_LOADING" dialog with its bar, not yet shown; NULL when it cannot be made.
 HWND CreateProgressDialog(HWND owner);

@@ -66,13 +66,13 @@ static void OnOk(HWND dialog)
     EndDialog(dialog, IDOK);
     // The record's creation checks the size before it allocates and reports a refusal itself.
     CDIB *image = NULL;
-    if (CreateImageRecord(&image, g_cfg.NewImageX, g_cfg.NewImageY, 32) == 0 && image) {
-        FillImageBackground(image, GetNewImageBackColor(), 255);
-        BroadcastImageListChanged();
-        image->path[0] = 0;
-        QzsSetUntitle(image, 0);
-        s_created = image;
-    }
+    if (CreateImageRecord(&image, g_cfg.NewImageX, g_cfg.NewImageY, 32) != 0 || !image)
+        return; // a size that made no picture is not offered again
+    FillImageBackground(image, GetNewImageBackColor(), 255);
+    BroadcastImageListChanged();
+    image->path[0] = 0;
+    QzsSetUntitle(image, 0);
+    s_created = image;
     AddRecentImageSize(g_cfg.NewImageX, g_cfg.NewImageY);
 }
 

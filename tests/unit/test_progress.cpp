@@ -2,6 +2,7 @@
 #include "base/progress.h"
 #include "testsupport.h"
 #include <commctrl.h>
+#include <stdint.h>
 
 static int BarPosition()
 {
@@ -50,9 +51,9 @@ TEST_F(HostTest, ProgressStepsFollowDoneOverTotal)
 // The bar control paints itself at every step, and the work that steps it takes no messages: a run
 // of steps quicker than 40 ms apart paints it no more, a step 40 ms after the last paint paints it,
 // and the last step paints it full, what the user sees at the end. The paints are those that reach
-// the bar control; the clock is the test's.
+// the bar control; the clock is the test's, a counter at some ticks per second.
 namespace {
-int64_t s_now;
+int64_t s_start, s_perSecond, s_ms; // the counter reads s_start when the window opens, s_ms later
 WNDPROC s_barProc;
 std::vector<int> s_paints; // the bar's position at each paint
 LRESULT CALLBACK CountPaints(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
@@ -66,26 +67,40 @@ LRESULT CALLBACK CountPaints(HWND bar, UINT message, WPARAM wParam, LPARAM lPara
 TEST_F(HostTest, QuickStepsPaintTheBarOnlyEvery40MsAndFullAtTheEnd)
 {
     struct TestClock {
-        TestClock() { SetProgressClock([] { return s_now; }); }
+        TestClock()
+        {
+            SetProgressClock([] { return ProgressTime{s_start + s_ms * s_perSecond / 1000, s_perSecond}; });
+        }
         ~TestClock() { SetProgressClock(NULL); }
     } clock;
-    ForgetProgressWindow();
-    s_now = 1000;
-    ASSERT_EQ(ShowEffectProgress(0, 100, 0), 0); // shown and painted at once
-    HWND bar = GetDlgItem(ProgressWindow(), 100);
-    ASSERT_TRUE(bar);
-    s_barProc = (WNDPROC)SetWindowLongPtrA(bar, GWLP_WNDPROC, (LONG_PTR)CountPaints);
-    s_paints.clear();
-    for (int done = 5; done < 60; done += 5, s_now += 3) // eleven steps 3 ms apart
-        ShowEffectProgress(done, 100, 0);
-    EXPECT_EQ(s_paints, std::vector<int>());
-    s_now = 1040; // two steps: the first paints, the second shows in the next paint
-    ShowEffectProgress(65, 100, 0);
-    EXPECT_EQ(s_paints, std::vector<int>({12}));
-    for (int done = 70; done <= 100; done += 5)
-        ShowEffectProgress(done, 100, 0);
-    EXPECT_EQ(s_paints, std::vector<int>({12, 20}));
-    EXPECT_EQ(BarPosition(), 20);
-    SetWindowLongPtrA(bar, GWLP_WNDPROC, (LONG_PTR)s_barProc);
-    CloseProgressWindow();
+    // A counter of milliseconds; one at the processor's clock (3 GHz) that passes, 20 ms after the
+    // window opened, the count whose ticks x 1000 no longer fit in 63 bits (35.6 days up).
+    const int64_t kTicksTimes1000Overflow = INT64_MAX / 1000 + 1;
+    struct {
+        int64_t start, perSecond;
+    } clocks[] = {{1000, 1000}, {kTicksTimes1000Overflow - 60000000, 3000000000}};
+    for (auto &c : clocks) {
+        SCOPED_TRACE(c.perSecond);
+        s_start = c.start;
+        s_perSecond = c.perSecond;
+        s_ms = 0;
+        ForgetProgressWindow();
+        ASSERT_EQ(ShowEffectProgress(0, 100, 0), 0); // shown and painted at once
+        HWND bar = GetDlgItem(ProgressWindow(), 100);
+        ASSERT_TRUE(bar);
+        s_barProc = (WNDPROC)SetWindowLongPtrA(bar, GWLP_WNDPROC, (LONG_PTR)CountPaints);
+        s_paints.clear();
+        for (int done = 5; done < 60; done += 5, s_ms += 3) // eleven steps 3 ms apart
+            ShowEffectProgress(done, 100, 0);
+        EXPECT_EQ(s_paints, std::vector<int>());
+        s_ms = 40; // two steps: the first paints, the second shows in the next paint
+        ShowEffectProgress(65, 100, 0);
+        EXPECT_EQ(s_paints, std::vector<int>({12}));
+        for (int done = 70; done <= 100; done += 5)
+            ShowEffectProgress(done, 100, 0);
+        EXPECT_EQ(s_paints, std::vector<int>({12, 20}));
+        EXPECT_EQ(BarPosition(), 20);
+        SetWindowLongPtrA(bar, GWLP_WNDPROC, (LONG_PTR)s_barProc);
+        CloseProgressWindow();
+    }
 }
