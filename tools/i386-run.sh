@@ -87,8 +87,13 @@ inside() {
   check_wine
   if [ "$1" = --mode ]; then
     [ "$kind" = user ] && kind="a user and mount namespace" || kind="a mount namespace"
-    [ "$OVRIN_I386_MODE" = native ] && echo "natively, in $kind of their own" ||
+    if [ "$OVRIN_I386_MODE" = native ]; then
+      echo "natively, in $kind of their own"
+    elif [ -n "$entry_name" ]; then
+      echo "under the emulator, in $kind of their own (registered with the machine's binfmt_misc for the run)"
+    else
       echo "under the emulator, in $kind of their own"
+    fi
     return 0
   fi
   [ -n "$entry_name" ] || exec "$@"
