@@ -13,6 +13,9 @@
 #include "view/winlist.h"
 #include <commctrl.h>
 #include <psapi.h>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -193,17 +196,52 @@ TEST_F(EffectGuardTest, CancelStopsAfterTheRowAndLeavesTheSource)
     }
 }
 
-// The memory the process holds now, or the most it has held (peak).
-size_t HeldMemory(bool peak = false)
+// The process's memory counters now (all 0 when they cannot be read).
+PROCESS_MEMORY_COUNTERS MemoryCounters()
 {
     using Query = BOOL(WINAPI *)(HANDLE, PROCESS_MEMORY_COUNTERS *, DWORD);
     static Query query = (Query)(void *)GetProcAddress(GetModuleHandleA("kernel32.dll"), "K32GetProcessMemoryInfo");
     PROCESS_MEMORY_COUNTERS c{};
     c.cb = sizeof c;
     if (!query || !query(GetCurrentProcess(), &c, sizeof c))
-        return 0;
-    return peak ? c.PeakWorkingSetSize : c.WorkingSetSize;
+        c = PROCESS_MEMORY_COUNTERS{};
+    return c;
 }
+size_t HeldMemory() { return MemoryCounters().WorkingSetSize; }
+// The private bytes (the commit charge, which Wine counts as the private pages in memory).
+size_t PrivateBytes() { return MemoryCounters().PagefileUsage; }
+
+// The most the process's private bytes rose above where they were when the watch began, sampled by
+// a thread of its own about every millisecond until Stop. The process's peak would not do: an earlier
+// test that held more hides whatever a later call takes.
+class MemoryWatch {
+public:
+    MemoryWatch() : start_(PrivateBytes()), most_(start_)
+    {
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                Sample();
+                Sleep(1);
+            }
+        });
+    }
+    ~MemoryWatch() { Stop(); }
+    size_t Stop()
+    {
+        if (thread_.joinable()) {
+            stop_ = true;
+            thread_.join();
+            Sample();
+        }
+        return most_ - start_;
+    }
+
+private:
+    void Sample() { most_ = std::max(most_, PrivateBytes()); }
+    size_t start_, most_; // most_ written by the thread until it is joined
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 size_t g_heldAtStart = 0;
 int QZCAPI MeasureThenCancelAtFirstRow(int done, int total, int reserved)
@@ -243,12 +281,12 @@ TEST_F(EffectGuardTest, WideRadiiTakeThePicturesMemoryAndCancelAfterARow)
 }
 
 // The texture makes its height map before its first row, so what it holds at that row says nothing
-// of what the map took: the most the process held over the whole call stays the picture's too, at
-// radii whose table of (2 r + 1)^2 dome heights would take hundreds of megabytes or gigabytes,
-// with bumps and without.
+// of what the map took: the memory held over the whole call, watched while it runs, stays the
+// picture's too, at radii whose table of (2 r + 1)^2 dome heights would take hundreds of megabytes
+// or gigabytes, with bumps and without.
 TEST_F(EffectGuardTest, TexturesOfWideRadiiTakeThePicturesMemory)
 {
-    ASSERT_NE(HeldMemory(true), 0u);
+    ASSERT_NE(PrivateBytes(), 0u);
     MakeMixedPicture(60, 40);
     Rect rect{0, 0, 59, 39};
     struct Case {
@@ -257,10 +295,11 @@ TEST_F(EffectGuardTest, TexturesOfWideRadiiTakeThePicturesMemory)
     for (const Case &c : cases) {
         Params({c.radius, c.density, "2", "140"});
         std::vector<uint32_t> dest;
-        size_t before = HeldMemory(true);
+        MemoryWatch watch;
         int result = Run("Texture", rect, &dest);
+        size_t held = watch.Stop();
         EXPECT_TRUE(result == 0 || result == 1) << c.radius; // refused when the heights pass the int range
-        EXPECT_LT(HeldMemory(true) - before, (size_t)64 << 20) << c.radius << " " << c.density;
+        EXPECT_LT(held, (size_t)64 << 20) << c.radius << " " << c.density;
     }
 }
 

@@ -117,8 +117,9 @@ inline bool RaiseOneByOne(Field &field, const Dome &dome, int r, int density, ui
 // All the bumps at once: 1 when they hold (the generator left after the map). Otherwise the field
 // holds the first bumps, those that cannot take a cell past the int range (none, when the batch
 // cannot be made), and the generator and *first are left where the rest go on one by one.
+// *added: how many bumps the batch added.
 inline int RaiseAtOnce(Field &field, const Dome &dome, int r, int density, uint32_t &seed, const Way &way,
-                long long *first)
+                long long *first, long long *added)
 {
     long long width = field.width, height = field.height, area = width * height, count = 0, deepest = 0;
     uint32_t next = seed;
@@ -138,7 +139,7 @@ inline int RaiseAtOnce(Field &field, const Dome &dome, int r, int density, uint3
         });
         held = way.passes ? 0 : batch.Add(field, dome, bumps, count);
         if (held == 1) {
-            seed = next;
+            seed = next, *added = count;
         } else if (held == 0) {
             // Past the range: the first bumps that cannot pass it at once, the rest one by one.
             for (long long c = 0; c < area; c++)
@@ -148,7 +149,7 @@ inline int RaiseAtOnce(Field &field, const Dome &dome, int r, int density, uint3
                 long long drawnCount = 0;
                 DrawBumps(width, height, r, density, seed,
                           [&](long long, long long, long long) { return ++drawnCount < harmless; });
-                *first = bumps[harmless - 1].cell + 1;
+                *first = bumps[harmless - 1].cell + 1, *added = harmless;
             } else {
                 for (long long c = 0; c < area; c++)
                     field.cells[c] = 0;
@@ -160,21 +161,28 @@ inline int RaiseAtOnce(Field &field, const Dome &dome, int r, int density, uint3
 }
 
 // The bumps added to the zeroed map the given way (any way gives the same map); false when a cell
-// would pass the int range, the generator then stopping after the bump that passes it.
-inline bool RaiseBumpsThisWay(HeightMap &map, const Dome &dome, int r, int density, uint32_t &seed, const Way &way)
+// would pass the int range, the generator then stopping after the bump that passes it. *atOnce,
+// when given, tells how many of the bumps the batch added: the rest went one by one, far slower
+// when they are many and wide.
+inline bool RaiseBumpsThisWay(HeightMap &map, const Dome &dome, int r, int density, uint32_t &seed, const Way &way,
+                              long long *atOnce = NULL)
 {
     Field field = {(uint32_t *)map.cells, map.width, map.height};
-    long long first = 0;
-    if (way.atOnce && RaiseAtOnce(field, dome, r, density, seed, way, &first) == 1)
-        return true;
-    return RaiseOneByOne(field, dome, r, density, seed, way, first);
+    long long first = 0, added = 0;
+    bool held = (way.atOnce && RaiseAtOnce(field, dome, r, density, seed, way, &first, &added) == 1) ||
+                RaiseOneByOne(field, dome, r, density, seed, way, first);
+    if (atOnce)
+        *atOnce = added;
+    return held;
 }
 
 // Bumps dropped at random centres, each sunk by a random depth below 16 r, on a map whose edges
 // wrap around. False when a cell would pass the int range (the generator then stopping after the
-// bump that passes it).
-inline bool RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed)
+// bump that passes it). *atOnce as RaiseBumpsThisWay's.
+inline bool RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed, long long *atOnce = NULL)
 {
+    if (atOnce)
+        *atOnce = 0;
     for (long long i = 0; i < map.width * map.height; i++)
         map.cells[i] = 0;
     // A map without bumps needs no dome.
@@ -187,7 +195,8 @@ inline bool RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed)
     }
     Dome dome;
     dome.Open(r);
-    return RaiseBumpsThisWay(map, dome, r, density, seed, ChooseWay(dome, map.width, map.height, r, density, seed));
+    return RaiseBumpsThisWay(map, dome, r, density, seed, ChooseWay(dome, map.width, map.height, r, density, seed),
+                             atOnce);
 }
 
 } // namespace
