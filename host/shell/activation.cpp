@@ -1,9 +1,9 @@
 // When the active window is hidden or destroyed (a tool window closed, a dialog ended) the system
-// activates the next window of the order that can take it: the item window, a status pop-up, a
-// tool window or another picture, none of which the user chose. The keys the image windows handle
-// (menu keys, Shift for the draw methods) would go there, and another picture would become current
-// under a running transform: such an activation is handed on to the current image window (or the
-// main window).
+// activates the next window of the order that can take it (the item window, a status pop-up, a tool
+// window or another picture), or an ended dialog's owner, which may be hidden; none of them is what
+// the user chose. The keys the image windows handle (menu keys, Shift for the draw methods) would
+// go there, and another picture would become current under a running transform: such an activation
+// is handed on to the current image window (or the main window).
 #include "shell/activation.h"
 #include "base/app.h"
 #include "view/winlist.h"
@@ -18,8 +18,9 @@ bool IsStrayActivation(HWND to, HWND from, bool byMouse)
     // The window that had it is still shown: the activation was asked for.
     if (GetWindowThreadProcessId(from, NULL) != GetCurrentThreadId() || IsWindowVisible(from))
         return false;
-    // An ended dialog gives it back to its owner, where the user was before.
-    if (GetWindow(from, GW_OWNER) == to)
+    // An ended dialog gives it back to its owner, where the user was before; unless the owner is
+    // hidden (the image windows' owner, a picture's window with no picture): keys go nowhere there.
+    if (GetWindow(from, GW_OWNER) == to && IsWindowVisible(to))
         return false;
     // Closing a picture's window chooses the next current window itself.
     char cls[64] = "";

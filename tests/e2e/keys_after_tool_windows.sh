@@ -22,33 +22,7 @@ export DISPLAY=":$(cat "$state/display")"
 "$run" "$state" "$driver" shown OvrinEDIT 10000 || fail "no image window shows the new picture"
 "$run" "$state" "$driver" shown StatWin 10000 || fail "the image window has no status pop-up"
 
-# Waits until the answer of a command is the expected line, at most ten seconds; prints the last.
-until_says() { # <expected> <command...>
-  local want=$1 now until=$((SECONDS + 10))
-  shift
-  while :; do
-    now=$("$@" | tr -d '\r' | head -1)
-    [ "$now" = "$want" ] || ((SECONDS >= until)) || { sleep 0.1; continue; }
-    echo "$now"
-    return
-  done
-}
-active() { until_says "$1" "$run" "$state" "$driver" active; }
-first_in_order() { until_says "$1" "$run" "$state" "$driver" order; }
-# Alt+F opens the image window's File menu: a menu pop-up is then the top window; Escape ends it.
-menu_key() {
-  xdotool key alt+f || return 1
-  local top
-  top=$(first_in_order "#32768")
-  xdotool key Escape Escape
-  [ "$top" = "#32768" ]
-}
-keyboard_is_back() { # <after what>
-  local now
-  now=$(active OvrinEDIT)
-  [ "$now" = OvrinEDIT ] || fail "after $1 the foreground window is $now, not the image window"
-  menu_key || fail "after $1 Alt+F opened no menu"
-}
+. "$(dirname "$0")/keyboard.sh"
 # The user's way to the main window: a click on its caption. It brings the item window up first in
 # the window order, above the image window.
 read -r main_left main_top _ <<<"$("$run" "$state" "$driver" rect OvrinMAIN | tr -d '\r')"
@@ -72,21 +46,7 @@ dialog_gone() { # <when>
   "$run" "$state" "$driver" gone "#32770" 10000 || fail "the Transform dialog stayed open after $1"
 }
 
-# The client area as the screen shows it, and a wait until it looks like a screenshot or unlike it.
-read -r x y w h <<<"$("$run" "$state" "$driver" where OvrinEDIT | tr -d '\r')"
-[ "${h:-0}" -gt 0 ] || fail "no client area"
-shot() { import -window root -crop "${w}x${h}+${x}+${y}" +repage "$1" 2>/dev/null; }
-differs_from() { # <screenshot> <same | changed>: the pixels the client area differs in, once it is so
-  local n until=$((SECONDS + 10))
-  while :; do
-    shot "$app/now.png" || return 1
-    n=$(compare -metric AE "$1" "$app/now.png" null: 2>&1)
-    case $2:$n in same:0 | changed:[1-9]*) break ;; esac
-    ((SECONDS >= until)) && break
-    sleep 0.2
-  done
-  echo "$n"
-}
+picture_shown
 shot "$app/blank.png" || fail "no screenshot"
 
 # A stroke to undo later with Ctrl+Z: the click in the picture.
