@@ -1,7 +1,7 @@
 // The program entry: every step of the start-up in its fixed order.
 #include "shell/startup.h"
 #include "shell/receivers.h"
-#include "files/openimage.h"
+#include "files/cmdline.h"
 #include "files/mr2.h"
 #include "files/save.h"
 #include "plugins/susie.h"
