@@ -25,7 +25,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <string>
 
 char g_lastOpenDirectory[512];
 char g_progressText[512];
@@ -47,7 +46,7 @@ void ForgetOpenState()
     s_filterIndex = 1;
 }
 
-static const char *LastSeparator(const char *path)
+const char *LastSeparator(const char *path, bool slashToo)
 {
     const char *cut = NULL;
     for (const char *p = path; *p; p++) {
@@ -55,7 +54,7 @@ static const char *LastSeparator(const char *path)
             p++;
             continue;
         }
-        if (*p == '\\')
+        if (*p == '\\' || (slashToo && *p == '/'))
             cut = p;
     }
     return cut;
@@ -65,13 +64,13 @@ const char *GetFileNamePart(const char *path)
 {
     if (!path)
         return "";
-    const char *cut = LastSeparator(path);
+    const char *cut = LastSeparator(path, false);
     return cut ? cut + 1 : path;
 }
 
 void GetDirectoryPart(const char *path, char *out, int size)
 {
-    const char *cut = LastSeparator(path);
+    const char *cut = LastSeparator(path, false);
     size_t n = cut ? (size_t)(cut - path) : 0;
     if (n >= (size_t)size)
         n = (size_t)size - 1;
@@ -470,51 +469,4 @@ void OpenDroppedFile(const char *path)
     CDIB *before = g_lastImage;
     if (OpenImageFile(path, 1, 0) == 0)
         AddOpenedImage(NULL, before, g_lastImage);
-}
-
-int ExpandFirstMatch(const char *piece, char *out, int size)
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA(piece, &fd);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    FindClose(find);
-    char dir[kPathBytes];
-    GetDirectoryPart(piece, dir, sizeof dir);
-    // A piece without a directory part names a file of the current directory.
-    if (LastSeparator(piece))
-        snprintf(out, (size_t)size, "%s\\%s", dir, fd.cFileName);
-    else
-        snprintf(out, (size_t)size, "%s", fd.cFileName);
-    return 1;
-}
-
-void OpenCommandLineFiles(const char *commandLine)
-{
-    if (!commandLine)
-        return;
-    const char *p = commandLine;
-    while (*p) {
-        while (*p == ' ')
-            p++;
-        const char *start = p;
-        while (*p && *p != ' ')
-            p++;
-        size_t n = (size_t)(p - start);
-        if (n == 0)
-            continue;
-        if (n >= kPathBytes) {
-            // No image could keep such a name: said, with the name cut to fit the message.
-            std::string name(start, n);
-            ShowOpenFailure(name.c_str());
-            continue;
-        }
-        char piece[kPathBytes], path[kPathBytes * 2];
-        memcpy(piece, start, n);
-        piece[n] = 0;
-        if (ExpandFirstMatch(piece, path, sizeof path))
-            OpenDroppedFile(path);
-        else
-            OpenDroppedFile(piece); // reported by the readers: nothing matched
-    }
 }

@@ -1,5 +1,5 @@
-// Opening images: the open dialog, the command line, dropped files, the readers and the
-// conversion of a read picture into an image.
+// Opening images: the open dialog, dropped files, the readers and the conversion of a read
+// picture into an image.
 #pragma once
 #include "ovrin.h"
 #include "image/dibconvert.h"
@@ -10,7 +10,6 @@ enum { kOpenSelectionBytes = 256 };
 // Dialog and ways in.
 int ShowOpenFileDialog(char *selection, int size); // 0 chosen, 1 cancelled
 void OpenSelectedFiles(ImageGroup *group, const char *selection, int convert, int keepAlpha);
-void OpenCommandLineFiles(const char *commandLine);
 void OpenDroppedFile(const char *path);
 // Name i of a drop, 1 when it fits whole into size bytes (a cut name could be another file).
 int GetDroppedFileName(HDROP drop, UINT i, char *name, int size);
@@ -18,7 +17,6 @@ enum { kOpenAsGroups = 0, kOpenViewOnly = 1, kOpenAsLayers = 2 };
 void OpenImageCommand(int mode); // kOpenAsGroups (OpenImage), kOpenViewOnly, kOpenAsLayers (LoadLayer)
 // 1 handled (native group, directory or reported failure), 0 a new image from a DIB was listed.
 int OpenImageFile(const char *path, int convert, int keepAlpha);
-int ExpandFirstMatch(const char *piece, char *out, int size); // 1 found
 void ShowOpenFailure(const char *path); // message 16 with the name, cut to fit the message
 
 // Readers. Through the outside readers: 1 read, 0 not. From a file every failure is reported;
@@ -27,6 +25,9 @@ int ReadImageViaSusie(const char *source, QzProgressProc progress, HGLOBAL *head
                       int fromMemory, int64_t memorySize);
 int QZCAPI ShowLoadProgress(int done, int total, int reserved);
 
+// The last backslash of a path (with slashToo, the last backslash or slash), walked by character
+// so that a trail byte equal to a backslash is not taken for one; NULL when there is none.
+const char *LastSeparator(const char *path, bool slashToo);
 // The file-name part of a path (after the last backslash, walked by character).
 const char *GetFileNamePart(const char *path);
 void GetDirectoryPart(const char *path, char *out, int size);

@@ -4,6 +4,7 @@
 #include "base/settings.h"
 #include "base/textutil.h"
 #include "base/recent.h"
+#include "files/cmdline.h"
 #include "files/openimage.h"
 #include "image/group.h"
 #include "base/app.h"

@@ -1,7 +1,7 @@
 // The program entry: every step of the start-up in its fixed order.
 #include "shell/startup.h"
 #include "shell/receivers.h"
-#include "files/openimage.h"
+#include "files/cmdline.h"
 #include "files/mr2.h"
 #include "files/save.h"
 #include "plugins/susie.h"
@@ -35,6 +35,7 @@
 #include <commctrl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <string>
 
 int StripCommandLineQuotes(char *text)
 {
@@ -49,45 +50,94 @@ int StripCommandLineQuotes(char *text)
 
 // ---- the hand-off to a running instance -------------------------------------------------------
 
-bool HandCommandLineTo(HWND running, const char *commandLine)
+enum {
+    kHandOverLimitBytes = 64 * 1024, // the longest text a running instance takes
+    kQuitWaitPollMs = 200,
+    kQuitWaitLimitMs = 5 * 60 * 1000, // a save question may stay up a while
+};
+
+// Data of one kind to a running instance; true when it answered other than 0.
+static bool SendToRunningInstance(HWND running, ULONG_PTR kind, const char *text)
 {
-    // The text crosses as data: the running instance receives its own copy and answers 1.
     COPYDATASTRUCT data;
-    data.dwData = kCommandSecondStart;
-    data.cbData = (DWORD)strlen(commandLine) + 1;
-    data.lpData = (void *)commandLine;
+    data.dwData = kind;
+    data.cbData = (DWORD)strlen(text) + 1;
+    data.lpData = (void *)text;
     DWORD_PTR answer = 0;
     return SendMessageTimeoutA(running, WM_COPYDATA, 0, (LPARAM)&data, SMTO_ABORTIFHUNG, 10000, &answer) != 0 &&
            answer != 0;
 }
 
-bool HandOverToRunningInstance(const char *commandLine)
+bool HandCommandLineTo(HWND running, const char *commandLine)
+{
+    // The text crosses as data: the running instance receives its own copy and answers 1.
+    return SendToRunningInstance(running, kCommandSecondStart, commandLine);
+}
+
+static bool IsQuitUnderWay(HWND running)
+{
+    // Asked as data of the Quit command's kind, which an instance of an earlier build answers 0
+    // as any data it does not know: such an instance counts as not quitting.
+    return SendToRunningInstance(running, kCommandQuit, "");
+}
+
+enum class HandOver { NoInstance, Taken, Refused, QuitUnderWay };
+
+// Taken also when an instance was found with nothing to hand over; QuitUnderWay when it refused
+// the text because its quit has begun.
+static HandOver HandOverToRunningInstance(const char *commandLine)
 {
     HWND running = FindWindowA(kClassImageWindow, NULL);
     if (!running)
-        return false;
-    // A window found as its instance quits may be gone before it takes the text: this start then
-    // goes on alone, so that the file it was given is opened after all.
-    return !commandLine[0] || HandCommandLineTo(running, commandLine);
+        return HandOver::NoInstance;
+    if (!commandLine[0] || HandCommandLineTo(running, commandLine))
+        return HandOver::Taken;
+    // A window found as its instance ends may be gone before it takes the text: its settings are
+    // written by then, and this start goes on alone.
+    return IsQuitUnderWay(running) ? HandOver::QuitUnderWay : HandOver::Refused;
+}
+
+// Hands the text over again every little while as long as the running instance is quitting, up
+// to the limit: Taken once a cancelled quit took it, NoInstance once the instance's windows are
+// gone (they go with its process, after its settings were written).
+static HandOver WaitOutQuit(const char *commandLine, DWORD limitMs)
+{
+    DWORD started = GetTickCount();
+    HandOver handed = HandOver::QuitUnderWay;
+    while (handed == HandOver::QuitUnderWay && GetTickCount() - started < limitMs) {
+        Sleep(kQuitWaitPollMs);
+        handed = HandOverToRunningInstance(commandLine);
+    }
+    return handed;
 }
 
 LRESULT AnswerHandOver(const COPYDATASTRUCT *data)
 {
+    if (data && data->dwData == kCommandQuit)
+        return QuitHasBegun() ? 1 : 0;
     // A text taken once the quit has begun would die with the program: refused, the second start
-    // goes on as the only instance and opens its file itself.
+    // waits to see the quit through or cancelled.
     if (QuitHasBegun())
         return 0;
     char *text = TakeHandedOverCommandLine(data);
     return text && PostHandedOverCommandLine(text) ? 1 : 0;
 }
 
-// A start that goes on alone reads the settings only after no running instance took its command
-// line: one that was quitting may have written its own by then, and this start writes them back at
-// its own quit.
+// A start that goes on alone reads the settings only once no running instance is left that could
+// write its own yet: this start writes them back at its own quit. A quitting instance is waited
+// for, saying nothing (past the limit this start goes on alone); when its quit is cancelled it
+// takes the text after all.
 bool StartAsOnlyInstance(char *commandLine, const char *appDir)
 {
     StripCommandLineQuotes(commandLine);
-    if (HandOverToRunningInstance(commandLine))
+    // The running instance expands names against its own folder: they go as this start sees them.
+    std::string text = AbsoluteCommandLine(commandLine);
+    if (text.size() >= kHandOverLimitBytes)
+        text = commandLine;
+    HandOver handed = HandOverToRunningInstance(text.c_str());
+    if (handed == HandOver::QuitUnderWay)
+        handed = WaitOutQuit(text.c_str(), kQuitWaitLimitMs);
+    if (handed == HandOver::Taken)
         return false;
     InitApplicationSettings(appDir);
     return true;
@@ -96,7 +146,7 @@ bool StartAsOnlyInstance(char *commandLine, const char *appDir)
 char *TakeHandedOverCommandLine(const COPYDATASTRUCT *data)
 {
     if (!data || data->dwData != kCommandSecondStart || !data->lpData || data->cbData == 0 ||
-        data->cbData > 64 * 1024)
+        data->cbData > kHandOverLimitBytes)
         return NULL;
     char *copy = (char *)malloc(data->cbData + 1);
     if (!copy)

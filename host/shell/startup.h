@@ -9,13 +9,11 @@ int StripCommandLineQuotes(char *text);
 // when a running instance took the command line (or was found with nothing to hand over) and this
 // start ends.
 bool StartAsOnlyInstance(char *commandLine, const char *appDir);
-// Hands a non-empty command line to a running instance; true when one was found and took it (the
-// caller ends), or was found with nothing to hand over.
-bool HandOverToRunningInstance(const char *commandLine);
 bool HandCommandLineTo(HWND running, const char *commandLine); // true when the window took the text
 char *TakeHandedOverCommandLine(const COPYDATASTRUCT *data); // a copy in our own memory, or NULL
 // The answer of a program window to a second start's WM_COPYDATA: 1 when the text was taken (the
-// command 32690 opens it), 0 when not, also once the quit has begun.
+// command 32690 opens it), 0 when not, also once the quit has begun; to the question whether the
+// quit is under way (data of the Quit command's kind), 1 while it is.
 LRESULT AnswerHandOver(const COPYDATASTRUCT *data);
 int RunMessageLoop();
 

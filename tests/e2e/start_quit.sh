@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real program in a fresh application directory, checks the hand-off of a second
-# start, that the help viewer it started goes with it, and a second start made while the quit asks about a changed picture (it goes on alone and opens its
-# file), quits with the Quit command and checks what it wrote back, also through a second rewrite.
+# start, that the help viewer it started goes with it, and second starts made while the quit asks
+# about a changed picture (they wait: once the quit went through one goes on alone with the settings
+# the quit wrote; once the quit was cancelled one hands its file over), quits with the Quit command
+# and checks what it wrote back, also through a second rewrite.
 #   start_quit.sh <wine-run.sh> <wine state dir> <application dir> <driver.exe> <artifact dir>
 set -u
 run=$1 state=$2 appsrc=$3 driver=$4 artifacts=$5
@@ -42,14 +44,15 @@ convert -size 40x30 xc:orange -type TrueColor "BMP3:$app/handed.bmp" || fail "Im
 kill -0 "$pid" 2>/dev/null || fail "the first instance ended after a second start"
 
 # The handed picture changed (a new layer), Quit asks whether to save it. A second start made while
-# it asks goes on alone and opens its file: the quitting instance would take it to its end.
+# it asks is refused (the quitting instance would take the file to its end) and waits; once the
+# quit went through it goes on alone and opens its file.
 "$run" "$state" "$driver" tell OvrinEDIT 32070 || fail "could not add a layer"
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
 "$run" "$state" "$driver" seen "?" 20000 >/dev/null || fail "Quit did not ask about the changed picture"
 convert -size 30x20 xc:blue -type TrueColor "BMP3:$app/alone.bmp" || fail "ImageMagick could not make the picture"
 "$run" "$state" "$app/ovrin.exe" "Z:$(echo "$app/alone.bmp" | tr / '\\')" >"$app/alone.log" 2>&1 &
 alone=$!
-"$run" "$state" "$driver" titled OvrinEDIT "alone.bmp" 30000 || fail "a second start during the quit did not open its file"
+sleep $((3 * wait_scale)) # time to start and be refused
 kill -0 "$alone" 2>/dev/null || fail "a second start during the quit ended"
 "$run" "$state" "$driver" press "?" 7 10000 || fail "could not answer No" # IDNO: the quit goes on
 
@@ -67,9 +70,12 @@ for line in 'LANG 0' 'StretchBltMode 2' 'Effect_dir "~\MyFx"' "$(printf 'Untitle
 done
 "$run" "$state" reg query 'HKCU\Software\Talvesk\QXV\home_dir' >"$app/reg.log" 2>&1
 grep -qi 'ovrin-e2e' "$app/reg.log" || fail "home_dir was not recorded: $(cat "$app/reg.log")"
+"$run" "$state" "$driver" titled OvrinEDIT "alone.bmp" 30000 ||
+  fail "a second start during the quit did not open its file once the quit went through"
 
-# The instance that went on alone still shows its file; its quit writes the settings it read, and
-# the next start reads them and writes the same bytes again.
+# The instance that went on alone still shows its file; its quit writes the settings it read after
+# the first instance wrote them (its recent files too), and the next start reads them and writes the
+# same bytes again.
 quit_instance() { # <pid> <what>
   "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit to $2"
   for _ in $(seq 1 $((300 * wait_scale))); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
@@ -78,6 +84,10 @@ quit_instance() { # <pid> <what>
 }
 "$run" "$state" "$driver" titled OvrinEDIT "alone.bmp" 5000 || fail "the file of the start that went on alone is gone"
 quit_instance "$alone" "the start that went on alone"
+for file in handed alone; do
+  tr -d '\r' <"$app/ovrin.cfg" | grep -qixF "RecentlyUsedFile \"Z:$(echo "$app/$file.bmp" | tr / '\\')\"" ||
+    fail "ovrin.cfg lost the recent file $file.bmp: $(grep -a RecentlyUsedFile "$app/ovrin.cfg")"
+done
 cp "$app/ovrin.cfg" "$app/first-rewrite.cfg"
 "$run" "$state" "$app/ovrin.exe" >"$app/again.log" 2>&1 &
 again=$!
@@ -86,4 +96,29 @@ again=$!
 quit_instance "$again" "the next start"
 cmp "$app/first-rewrite.cfg" "$app/ovrin.cfg" ||
   fail "the second rewrite of ovrin.cfg differs: $(diff <(tr -d '\r' <"$app/first-rewrite.cfg") <(tr -d '\r' <"$app/ovrin.cfg"))"
+
+# A second start made while the quit asks, the quit then cancelled: one instance is left, which
+# takes the file and opens it, and the second start ends with 0.
+"$run" "$state" "$app/ovrin.exe" "Z:$(echo "$app/handed.bmp" | tr / '\\')" >"$app/last.log" 2>&1 &
+last=$!
+"$run" "$state" "$driver" titled OvrinEDIT "handed.bmp" 30000 || fail "the last start did not open its file"
+"$run" "$state" "$driver" tell OvrinEDIT 32070 || fail "could not add a layer"
+"$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
+"$run" "$state" "$driver" seen "?" 20000 >/dev/null || fail "Quit did not ask about the changed picture"
+convert -size 20x10 xc:green -type TrueColor "BMP3:$app/late.bmp" || fail "ImageMagick could not make the picture"
+"$run" "$state" "$app/ovrin.exe" "Z:$(echo "$app/late.bmp" | tr / '\\')" >"$app/late.log" 2>&1 &
+late=$!
+sleep $((3 * wait_scale))
+"$run" "$state" "$driver" press "?" 2 10000 || fail "could not answer Cancel"
+"$run" "$state" "$driver" titled OvrinEDIT "late.bmp" 30000 || fail "the file of the second start was not opened"
+for _ in $(seq 1 $((300 * wait_scale))); do kill -0 "$late" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$late" 2>/dev/null && fail "the second start made during a cancelled quit still runs"
+wait "$late" || fail "the second start made during a cancelled quit ended with $?"
+[ "$("$run" "$state" "$driver" order | grep -cx OvrinMAIN)" -eq 1 ] || fail "not one main window is left"
+kill -0 "$last" 2>/dev/null || fail "the instance whose quit was cancelled ended"
+"$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
+"$run" "$state" "$driver" press "?" 7 20000 || fail "could not answer No"
+for _ in $(seq 1 $((300 * wait_scale))); do kill -0 "$last" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$last" 2>/dev/null && fail "the last instance did not end after Quit"
+wait "$last" || fail "the last instance ended with $?"
 echo "start, hand-offs, quit and rewrites: ok"

@@ -1,6 +1,7 @@
 // Outside image readers: the modules the table keeps, the open filter built from them, the
 // directory found at start-up, and files opened through them.
 #include "reader_fixture.h"
+#include "files/cmdline.h"
 #include "files/openimage.h"
 #include "image/cdib.h"
 #include "image/group.h"

@@ -1,6 +1,7 @@
 // The ways in: selections of the open dialog, layers, the command line, directories, view-only
 // pictures, the reading service and pictures handed over in memory.
 #include "testsupport.h"
+#include "files/cmdline.h"
 #include "files/openimage.h"
 #include "plugins/loader.h"
 #include "plugins/susie.h"
@@ -130,6 +131,26 @@ TEST_F(OpenTest, LoadLayerAddsLayersButNativeFilesStayGroups)
     EXPECT_EQ(l->next, nullptr);
     EXPECT_EQ(CountGroups(), 2);
     EXPECT_STREQ(g_lastGroup->name, "own.mrf");
+}
+
+// The system takes either separator in a path: the folder of a piece ends at the last of them.
+TEST_F(OpenTest, CommandLineTakesEitherSeparator)
+{
+    CreateDirectoryA(dir.file("sub").c_str(), NULL);
+    WriteFileText(dir.file("sub\\pic.bmp"), SmallBmp(24, 1, 1));
+    std::string slashed = dir.path();
+    for (char &c : slashed)
+        if (c == '\\')
+            c = '/';
+    for (const std::string &piece : {slashed + "/sub/pic.bmp", dir.path() + "\\sub/pic.bmp", slashed + "/sub/p*.bmp"}) {
+        SCOPED_TRACE(piece);
+        DiscardAllImages();
+        boxes.boxes.clear();
+        OpenCommandLineFiles(piece.c_str());
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+        ASSERT_EQ(CountGroups(), 1);
+        EXPECT_STREQ(g_lastGroup->base->name, "pic.bmp");
+    }
 }
 
 TEST_F(OpenTest, CommandLineTakesTheFirstMatchOfEachPiece)

@@ -189,28 +189,78 @@ std::vector<std::string> OpenHandedOverFiles()
     return texts;
 }
 
-// While the quit asks about a changed picture, a second start is made with a file.
-std::string s_secondStartFile;
-int s_quitAnswer;
-bool s_handedWhileAsked;
+// A second start on a thread of its own, as another process would be.
+struct SecondStart {
+    HDESK desktop = NULL;
+    char commandLine[MAX_PATH] = "";
+    std::string appDir;
+    bool alone = false;
+    int zoomRead = 0; // the settings it read when it went on alone
+};
+SecondStart s_second;
 
+DWORD WINAPI SecondStartMain(void *)
+{
+    if (!SetThreadDesktop(s_second.desktop))
+        return 1;
+    s_second.alone = StartAsOnlyInstance(s_second.commandLine, s_second.appDir.c_str());
+    if (s_second.alone)
+        s_second.zoomRead = g_cfg.InitZoom;
+    return 0;
+}
+
+// The running instance's window counts the data it is sent.
+WNDPROC s_countedProc;
+LONG s_dataSent;
+
+LRESULT CALLBACK CountsData(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA)
+        InterlockedIncrement(&s_dataSent);
+    return CallWindowProcA(s_countedProc, hwnd, message, wParam, lParam);
+}
+
+// Answers the messages other threads send this one (their posted ones stay queued) until done()
+// or the time is up.
+void AnswerSentMessages(const std::function<bool()> &done, DWORD ms)
+{
+    DWORD started = GetTickCount();
+    MSG msg;
+    while (!done() && GetTickCount() - started < ms) {
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_SENDMESSAGE);
+        PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+HANDLE s_secondThread;
+int s_quitAnswer;
+
+bool SecondStartEnded()
+{
+    return WaitForSingleObject(s_secondThread, 0) == WAIT_OBJECT_0;
+}
+
+// While the quit asks about a changed picture, a second start is made with a file; the question
+// is answered once it has been sent its data twice over, or once it ended.
 int SecondStartWhileAsked(HWND, const char *, const char *caption, UINT type)
 {
     if ((type & 0xF) == MB_OK || strcmp(caption, "?") != 0)
         return IDOK;
-    s_handedWhileAsked = HandOverToRunningInstance(s_secondStartFile.c_str());
+    s_dataSent = 0;
+    s_secondThread = CreateThread(NULL, 0, SecondStartMain, NULL, 0, NULL);
+    AnswerSentMessages([] { return s_dataSent >= 4 || SecondStartEnded(); }, 20000);
     return s_quitAnswer;
 }
 
 } // namespace
 
-// Once the quit has begun a text handed over would die with the program: the second start is
-// refused and goes on alone, while the quit asks about the pictures and after it went through; a
-// refused quit leaves an instance that takes the file and opens it.
-TEST_F(StartupTest, ASecondStartDuringTheQuitGoesOnAlone)
+// A second start made while the quit asks about the pictures is refused the text, which would die
+// with the program, and waits: once the quit went through it reads the settings the quit wrote and
+// goes on alone; a cancelled quit leaves one instance, which takes the file and opens it.
+TEST_F(StartupTest, ASecondStartDuringTheQuitWaitsForItsOutcome)
 {
-    s_secondStartFile = dir.file("handed.bmp");
-    WriteFileText(s_secondStartFile, std::string((const char *)kOnePixelBmp, sizeof kOnePixelBmp));
+    const std::string file = dir.file("handed.bmp");
+    WriteFileText(file, std::string((const char *)kOnePixelBmp, sizeof kOnePixelBmp));
     struct Case {
         int answer;
         bool quits;
@@ -218,30 +268,45 @@ TEST_F(StartupTest, ASecondStartDuringTheQuitGoesOnAlone)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.answer);
         ResetProgramState(dir.path().c_str());
+        WriteFileText(dir.file("ovrin.cfg"), "InitZoom 2\n");
+        g_cfg.InitZoom = 3; // changed while the running instance ran: its quit writes it
+        s_second = SecondStart();
+        snprintf(s_second.commandLine, sizeof s_second.commandLine, "%s", file.c_str());
+        s_second.appDir = dir.path();
         s_quitAnswer = c.answer;
-        s_handedWhileAsked = true;
         int quit = -1;
-        bool handedAfter = false;
         std::vector<std::string> opened;
         RunOnOwnDesktop([&] {
-            if (!CreateImageWindowOwner())
+            s_second.desktop = GetThreadDesktop(GetCurrentThreadId());
+            HWND owner = CreateImageWindowOwner();
+            if (!owner)
                 return;
+            s_countedProc = (WNDPROC)SetWindowLongPtrA(owner, GWLP_WNDPROC, (LONG_PTR)CountsData);
             CDIB *changed = nullptr;
             QzsCreateNewImage(&changed, 4, 4, 32);
             AddImageGroup(changed);
             MessageBoxHook before = SetMessageBoxHook(SecondStartWhileAsked);
             quit = QuitApplication();
             SetMessageBoxHook(before);
-            handedAfter = HandOverToRunningInstance(s_secondStartFile.c_str());
+            if (quit) // the program ends with its quit, its windows with it
+                DestroyWindow(owner);
+            AnswerSentMessages(SecondStartEnded, 20000);
             opened = OpenHandedOverFiles();
-            DestroyWindow(g_imageOwner);
+            if (!quit)
+                DestroyWindow(owner);
             g_imageOwner = NULL;
         });
+        EXPECT_TRUE(s_secondThread && SecondStartEnded());
+        if (s_secondThread)
+            CloseHandle(s_secondThread);
+        s_secondThread = NULL;
         EXPECT_EQ(quit, c.quits ? 1 : 0);
-        EXPECT_FALSE(s_handedWhileAsked) << "handed to an instance that was quitting";
-        EXPECT_EQ(handedAfter, !c.quits);
-        EXPECT_EQ(opened, c.quits ? std::vector<std::string>{} : std::vector<std::string>{s_secondStartFile});
-        EXPECT_EQ(g_lastGroup && !strcmp(g_lastGroup->base->path, s_secondStartFile.c_str()), !c.quits);
+        EXPECT_EQ(s_second.alone, c.quits);
+        if (c.quits) {
+            EXPECT_EQ(s_second.zoomRead, 3) << "the settings were read before the quit wrote them";
+        }
+        EXPECT_EQ(opened, c.quits ? std::vector<std::string>{} : std::vector<std::string>{file});
+        EXPECT_EQ(g_lastGroup && !strcmp(g_lastGroup->base->path, file.c_str()), !c.quits);
     }
 }
 
@@ -270,12 +335,16 @@ namespace {
 WNDPROC s_ownerProc;
 
 // The running instance's quit runs to its end (writing its settings) before it reads the text,
-// as when the text arrives in the moment between the quit and the end of the program.
+// as when the text arrives in the moment between the quit and the end of the program, whose
+// windows go with it.
 LRESULT CALLBACK QuitsWhenHanded(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_COPYDATA)
-        QuitApplication();
-    return CallWindowProcA(s_ownerProc, hwnd, message, wParam, lParam);
+    if (message != WM_COPYDATA)
+        return CallWindowProcA(s_ownerProc, hwnd, message, wParam, lParam);
+    QuitApplication();
+    LRESULT answer = CallWindowProcA(s_ownerProc, hwnd, message, wParam, lParam);
+    DestroyWindow(hwnd);
+    return answer;
 }
 } // namespace
 
@@ -294,12 +363,73 @@ TEST_F(StartupTest, ASecondStartThatGoesOnAloneReadsTheSettingsOfTheQuit)
             return;
         s_ownerProc = (WNDPROC)SetWindowLongPtrA(owner, GWLP_WNDPROC, (LONG_PTR)QuitsWhenHanded);
         alone = StartAsOnlyInstance(commandLine, dir.path().c_str());
-        DestroyWindow(owner);
+        if (IsWindow(owner))
+            DestroyWindow(owner);
         g_imageOwner = NULL;
     });
     EXPECT_TRUE(alone);
     EXPECT_EQ(std::string(commandLine), dir.file("a.bmp"));
     EXPECT_EQ(g_cfg.InitZoom, 3);
+}
+
+namespace {
+std::string LongPath(const char *path)
+{
+    char full[MAX_PATH];
+    DWORD n = GetLongPathNameA(path, full, sizeof full);
+    return n > 0 && n < sizeof full ? full : path;
+}
+} // namespace
+
+// The running instance opens the files the second start was given from its own folder, not those
+// of the same names in the instance's folder; a folder with blanks too, though the text is cut at
+// blanks. A name that matches nothing goes as typed, so that its box names it as the user wrote it.
+TEST_F(StartupTest, HandedNamesAreTheFilesOfTheSecondStartsFolder)
+{
+    char started[MAX_PATH];
+    GetCurrentDirectoryA(sizeof started, started);
+    const std::string instanceFolder = dir.file("other");
+    CreateDirectoryA(instanceFolder.c_str(), NULL);
+    const std::string bmp((const char *)kOnePixelBmp, sizeof kOnePixelBmp);
+    for (const char *name : {"a.bmp", "b.bmp", "x1.bmp"})
+        WriteFileText(instanceFolder + "\\" + name, bmp);
+    for (const char *folder : {"pics", "my pics"}) {
+        SCOPED_TRACE(folder);
+        ResetProgramState(dir.path().c_str());
+        const std::string mine = dir.file(folder);
+        CreateDirectoryA(mine.c_str(), NULL);
+        CreateDirectoryA((mine + "\\sub").c_str(), NULL);
+        for (const char *name : {"a.bmp", "b.bmp", "x1.bmp", "sub\\c.bmp"})
+            WriteFileText(mine + "\\" + name, bmp);
+        char commandLine[] = "a.bmp .\\b.bmp x*.bmp sub/c.bmp nothing.bmp";
+        bool alone = true;
+        std::vector<std::string> texts, opened;
+        RunOnOwnDesktop([&] {
+            if (!CreateImageWindowOwner())
+                return;
+            SetCurrentDirectoryA(mine.c_str());
+            alone = StartAsOnlyInstance(commandLine, dir.path().c_str());
+            SetCurrentDirectoryA(instanceFolder.c_str());
+            texts = OpenHandedOverFiles();
+            for (ImageGroup *g = g_firstGroup; g; g = g->next)
+                opened.push_back(LongPath(g->base->path));
+            DestroyWindow(g_imageOwner);
+            g_imageOwner = NULL;
+        });
+        SetCurrentDirectoryA(started);
+        EXPECT_FALSE(alone);
+        ASSERT_EQ(texts.size(), 1u);
+        int pieces = 0;
+        for (size_t i = 0; i < texts[0].size(); i++)
+            pieces += texts[0][i] != ' ' && (i == 0 || texts[0][i - 1] == ' ');
+        EXPECT_EQ(pieces, 5) << texts[0];
+        EXPECT_EQ(opened, (std::vector<std::string>{mine + "\\a.bmp", mine + "\\b.bmp", mine + "\\x1.bmp",
+                                                    mine + "\\sub\\c.bmp"}));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_NE(boxes.boxes[0].text.find("nothing.bmp can't open!"), std::string::npos);
+        EXPECT_EQ(boxes.boxes[0].text.find('\\'), std::string::npos) << boxes.boxes[0].text;
+        boxes.boxes.clear();
+    }
 }
 
 TEST_F(StartupTest, SecondStartCommandsTakeOnlyTextsHandedOver)
