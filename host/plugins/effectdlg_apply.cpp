@@ -96,35 +96,32 @@ int ApplyEffect(ImageWindow *window, int row, int left, int top, int right, int 
         return 0;
     ImageGroup *g = window->group;
     CDIB *layer = g->currentImage;
-    // The rectangle in group coordinates, inside the base whose buffers it addresses.
-    int64_t l = (int64_t)left + g->layerX, t = (int64_t)top + g->layerY;
-    int64_t r = (int64_t)right + g->layerX, b = (int64_t)bottom + g->layerY;
-    ClipToBase(g, &l, &t, &r, &b);
-    // The step's undo record is had before the effect runs: a change that could not be taken back
-    // is refused, and the picture and its history stay as they were.
-    UndoRecord *undo = NULL;
-    if (l <= r && t <= b) {
-        SetDirtyRect((int)l, (int)t, (int)r, (int)b);
-        int made = PrepareUndo(g, layer, kUndoPixelRect, &undo);
-        ClearDirtyRect();
-        if (made < 0) {
-            ShowErrorMessage(g_mainWindow, kMessageNotEnoughMemory);
-            return 0;
-        }
-    }
     StepMark(NULL);
     ForgetProgressWindow();
     QzsStartOnImageMDIB(g, layer);
     int result = CallEffect(row, layer, window->drawBuffer, left, top, right, bottom, mask, ShowEffectProgress,
                             record, gather);
     StepMark("effect"); // with the bar's steps, also counted under progress-steps
+    // The rectangle in group coordinates, inside the base whose buffers it addresses.
+    int64_t l = (int64_t)left + g->layerX, t = (int64_t)top + g->layerY;
+    int64_t r = (int64_t)right + g->layerX, b = (int64_t)bottom + g->layerY;
+    ClipToBase(g, &l, &t, &r, &b);
     if (l <= r && t <= b) {
-        if (result && !StrokeChangesPixels(window, (int)l, (int)t, (int)r, (int)b)) {
-            DiscardUndo(undo);
-            ClearWorkRect(window, (int)l, (int)t, (int)r, (int)b); // nothing changed: no undo step, no change
-        } else if (result) {
-            layer->modified = 1;
+        bool changed = result && StrokeChangesPixels(window, (int)l, (int)t, (int)r, (int)b), refused = false;
+        UndoRecord *undo = NULL;
+        if (changed) {
             SetDirtyRect((int)l, (int)t, (int)r, (int)b);
+            // A change that could not be taken back is refused: the picture and its history stay
+            // as they were.
+            refused = PrepareUndo(g, layer, kUndoPixelRect, &undo) < 0;
+            if (refused) {
+                ClearDirtyRect();
+                changed = false;
+                result = 0;
+            }
+        }
+        if (changed) {
+            layer->modified = 1;
             ColorRecord *c0 = QzsGetColor(0);
             int32_t function = c0->function, regionMode = c0->regionMode;
             c0->function = c0->regionMode = 0;
@@ -136,9 +133,10 @@ int ApplyEffect(ImageWindow *window, int row, int left, int top, int right, int 
             RefreshWindowRect(window, (int)l, (int)t, (int)r, (int)b, 1);
             StepMark("redraw");
         } else {
-            DiscardUndo(undo);
-            ClearWorkRect(window, (int)l, (int)t, (int)r, (int)b);
+            ClearWorkRect(window, (int)l, (int)t, (int)r, (int)b); // nothing changed, failed or refused
         }
+        if (refused)
+            ShowErrorMessage(g_mainWindow, kMessageNotEnoughMemory);
     }
     if (ProgressWindow())
         CloseProgressWindow();
