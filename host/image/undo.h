@@ -36,10 +36,11 @@ UndoRecord *CreateUndoWhole(CDIB *image, CDIB *replaced, const char *label);
 // Makes the record of the DirtyRectangle for a step without appending it: kind 100 for the image's
 // chain (rectangle minus the group's current-layer origin), kind 99 for the group's chain. The
 // rectangle is clipped to the recorded image, so callers index the stores by the record's own
-// rectangle, not by the DirtyRectangle. When the record cannot be had as things are, the chain's
-// redo records and then its oldest ones are dropped, but only when what they hold could make room
-// for it. Result 1 made (*record set), 0 nothing to record (the rectangle misses the image), -1 no
-// record can be had.
+// rectangle, not by the DirtyRectangle. The chain's redo records, which the step drops anyway, go
+// first when they hold as much as the record needs; when it cannot be had as things are, the rest
+// of them and then the oldest records are dropped, but only when what they hold could make room
+// for it (the MaxUndoBuffer ceiling always gives way). Result 1 made (*record set), 0 nothing to
+// record (the rectangle misses the image), -1 no record can be had.
 int PrepareUndo(ImageGroup *group, CDIB *image, int kind, UndoRecord **record);
 // Appends a prepared record as the newest, after dropping the chain's redo records.
 void AppendUndo(ImageGroup *group, CDIB *image, int kind, UndoRecord *record);
