@@ -22,8 +22,17 @@ struct SpareStore {
     int64_t size;
 } s_spares[kSpareStores];
 
+int64_t s_storeLimit; // tests: stores above it cannot be had
+
+void *NewStore(int64_t size)
+{
+    return s_storeLimit > 0 && size > s_storeLimit ? NULL : malloc((size_t)size);
+}
+
 void *TakeStore(int64_t size)
 {
+    if (s_storeLimit > 0 && size > s_storeLimit)
+        return NULL;
     if (size >= kSpareMinimum)
         for (SpareStore &s : s_spares)
             if (s.block && s.size >= size && s.size / 2 <= size) {
@@ -31,7 +40,7 @@ void *TakeStore(int64_t size)
                 s = SpareStore{};
                 return block;
             }
-    return malloc((size_t)size);
+    return NewStore(size);
 }
 
 void GiveStore(void *block, int64_t size)
@@ -47,6 +56,11 @@ void GiveStore(void *block, int64_t size)
     free(block);
 }
 } // namespace
+
+void SetUndoStoreLimit(int64_t bytes)
+{
+    s_storeLimit = bytes > 0 ? bytes : 0;
+}
 
 void ReleaseSpareUndoStores()
 {
@@ -83,13 +97,15 @@ int64_t CountedUndoBytes(int width, int height, int bytesPerPixel)
     return 2 * (int64_t)width * height * bytesPerPixel;
 }
 
-// The page file must keep (total / 300) free after dividing by KeepFreeAreaRate.
-static bool PageFileAllowsUndo()
+// The page file must keep (total / 300) free after dividing by KeepFreeAreaRate; freed is what the
+// program would give back first.
+static bool PageFileAllowsUndo(int64_t freed = 0)
 {
     MEMORYSTATUS status;
     QueryMemoryStatus(&status);
-    SIZE_T rate = g_cfg.KeepFreeAreaRate > 0 ? (SIZE_T)g_cfg.KeepFreeAreaRate : 1;
-    return status.dwAvailPageFile / rate >= status.dwTotalPageFile / 300;
+    uint64_t rate = g_cfg.KeepFreeAreaRate > 0 ? (uint64_t)g_cfg.KeepFreeAreaRate : 1;
+    uint64_t available = (uint64_t)status.dwAvailPageFile + (uint64_t)(freed > 0 ? freed : 0);
+    return available / rate >= (uint64_t)status.dwTotalPageFile / 300;
 }
 
 static bool CeilingAllows(INT_PTR held)
@@ -129,8 +145,8 @@ UndoRecord *CreateUndoRect(ImageGroup *group, CDIB *image, int x0, int y0, int x
         free(r->before);
         free(r->after);
         ReleaseSpareUndoStores();
-        r->before = malloc((size_t)size);
-        r->after = malloc((size_t)size);
+        r->before = NewStore(size);
+        r->after = NewStore(size);
     }
     r->label = CopyLabel(label);
     if (!r->before || !r->after || !r->label) {
@@ -155,20 +171,35 @@ UndoRecord *CreateUndoRect(ImageGroup *group, CDIB *image, int x0, int y0, int x
 }
 
 // A copy of an image with its own store: identity, pixels and region-slot bounds. It never takes
-// the live image's mask or border points, so freeing it cannot touch them.
+// the live image's mask or border points, so freeing it cannot touch them. Made quietly: a copy
+// that cannot be had is the undo code's to handle, not a failure to show.
 static CDIB *CopyImageForUndo(const CDIB *image)
 {
     int w, h, d;
     if (!GetImageSize(image, &w, &h, &d) || !image->pixels)
         return NULL;
     int64_t size = GetPixelBufferSize(w, h, d);
+    if (size < 0)
+        return NULL;
     CDIB *copy = (CDIB *)calloc(1, sizeof(CDIB));
-    if (!copy || size < 0 || InitImageRecord(w, h, d, copy, 0, 1) != 0) {
+    BITMAPINFO *header = (BITMAPINFO *)calloc(1, QZ_HEADER_BLOCK_SIZE);
+    void *pixels = header ? NewStore(size) : NULL;
+    if (header && !pixels) { // what is kept aside may be what is missing
+        ReleaseSpareUndoStores();
+        pixels = NewStore(size);
+    }
+    if (!copy || !pixels || InitImageRecord(w, h, d, copy, 0, 0) != 0) {
         free(copy);
+        free(header);
+        free(pixels);
         return NULL;
     }
-    memcpy(copy->header, image->header, ImageHeaderBytes(image));
-    memcpy(copy->pixels, image->pixels, (size_t)size);
+    SetColorTable332(header); // as every store the program makes, under the image's own header
+    memcpy(header, image->header, ImageHeaderBytes(image));
+    memcpy(pixels, image->pixels, (size_t)size);
+    copy->header = header;
+    copy->pixels = pixels;
+    copy->editDepth = 32;
     CopyImageIdentity(copy, image);
     return copy;
 }
@@ -360,22 +391,87 @@ void AppendRecord(const UndoChain &chain, UndoRecord *r)
     NotifyMemoryChanged();
 }
 
-UndoRecord *PushUndo(ImageGroup *group, CDIB *image, int kind)
+static int64_t StoreBytes(const CDIB *image)
 {
+    int w, h, d;
+    if (!image || !image->pixels || !GetImageSize(image, &w, &h, &d))
+        return 0;
+    int64_t size = GetPixelBufferSize(w, h, d);
+    return size > 0 ? size : 0;
+}
+
+// The memory a record really holds, whether MaxUndoBuffer counts it or not.
+static int64_t RecordMemory(const UndoRecord *r)
+{
+    if (r->kind == kUndoWholeImage)
+        return StoreBytes(r->oldImage) + StoreBytes(r->newCopy);
+    int64_t size = GetPixelBufferSize(UndoRecordWidth(r), UndoRecordHeight(r), r->kind == kUndoRegionRect ? 8 : 32);
+    return size > 0 ? 2 * size : 0;
+}
+
+// Whether dropping records of the chain could let a record be made whose largest block is block
+// bytes: the ceiling gives way to any drop, the page file and the heap only to what the records
+// hold. Records that could not make room are kept: a step refused for want of memory then leaves
+// the chain as it was.
+static bool DroppingCanMakeRoom(const UndoChain &chain, int64_t block)
+{
+    if (!*chain.first)
+        return false;
+    if (!CeilingAllows(*chain.bytes))
+        return true;
+    int64_t held = 0;
+    for (const UndoRecord *r = *chain.first; r; r = r->next)
+        held += RecordMemory(r);
+    if (!PageFileAllowsUndo())
+        return PageFileAllowsUndo(held);
+    return held >= block;
+}
+
+static UndoRecord *FirstRedo(const UndoChain &chain)
+{
+    return *chain.current ? (*chain.current)->next : *chain.first;
+}
+
+// A record made by make, within the memory rules. The redo records, which the step drops anyway,
+// go first when what they hold could serve the record (their stores are kept for it); when it
+// still cannot be had, the rest of them and then the oldest records go while that could make room.
+template <class Make> static UndoRecord *MakeWithinRules(const UndoChain &chain, int64_t block, Make make)
+{
+    int64_t redo = 0;
+    for (const UndoRecord *r = FirstRedo(chain); r; r = r->next)
+        redo += RecordMemory(r);
+    if (redo > 0 && redo >= block)
+        DropRedo(chain);
+    UndoRecord *record = make();
+    if (record || !DroppingCanMakeRoom(chain, block))
+        return record;
+    while (!record && *chain.first) {
+        if (FirstRedo(chain))
+            DropRedo(chain);
+        else
+            DropOldest(chain);
+        record = make();
+    }
+    return record;
+}
+
+int PrepareUndo(ImageGroup *group, CDIB *image, int kind, UndoRecord **out)
+{
+    *out = NULL;
     RECT dirty;
     if (!GetDirtyRect(&dirty))
-        return NULL;
+        return 0;
     if (kind == kUndoRegionRect) {
         if (!group)
-            return NULL;
+            return 0;
     } else if (!image) {
-        return NULL;
+        return 0;
     }
     // The rectangle must lie in the image it records: clip it there first.
     int w, h, d;
     CDIB *target = kind == kUndoRegionRect ? group->base : image;
     if (!GetImageSize(target, &w, &h, &d))
-        return NULL;
+        return 0;
     int dx = kind == kUndoRegionRect || !group ? 0 : group->layerX;
     int dy = kind == kUndoRegionRect || !group ? 0 : group->layerY;
     int64_t l = dirty.left, t = dirty.top, r = dirty.right, b = dirty.bottom;
@@ -384,20 +480,45 @@ UndoRecord *PushUndo(ImageGroup *group, CDIB *image, int kind)
     r = r - dx > w - 1 ? (int64_t)w - 1 + dx : r;
     b = b - dy > h - 1 ? (int64_t)h - 1 + dy : b;
     if (l > r || t > b)
-        return NULL;
+        return 0;
 
     UndoChain chain = kind == kUndoRegionRect ? RegionChain(group) : ImageChain(image);
+    int64_t block = GetPixelBufferSize((int)(r - l + 1), (int)(b - t + 1), kind == kUndoRegionRect ? 8 : 32);
+    *out = MakeWithinRules(chain, block, [&] {
+        return CreateUndoRect(group, image, (int)l, (int)t, (int)r, (int)b, "aaa", kind);
+    });
+    return *out ? 1 : -1;
+}
+
+void AppendUndo(ImageGroup *group, CDIB *image, int kind, UndoRecord *record)
+{
+    if (!record)
+        return;
+    UndoChain chain = kind == kUndoRegionRect ? RegionChain(group) : ImageChain(image);
     DropRedo(chain);
-    UndoRecord *record;
-    while (!(record = CreateUndoRect(group, image, (int)l, (int)t, (int)r, (int)b, "aaa", kind))) {
-        if (!*chain.first) {
-            *chain.last = *chain.current = NULL;
-            *chain.bytes = 0;
-            return NULL;
-        }
-        DropOldest(chain);
-    }
     AppendRecord(chain, record);
+}
+
+void DiscardUndo(UndoRecord *record)
+{
+    FreeUndoRecord(record);
+}
+
+UndoRecord *PushUndo(ImageGroup *group, CDIB *image, int kind)
+{
+    UndoRecord *record;
+    int made = PrepareUndo(group, image, kind, &record);
+    if (made < 0) {
+        // The change goes in without a record: the records before it no longer lead back to
+        // what is shown.
+        UndoChain chain = kind == kUndoRegionRect ? RegionChain(group) : ImageChain(image);
+        FreeChainFrom(chain, *chain.first);
+        *chain.last = *chain.current = NULL;
+        *chain.bytes = 0;
+    }
+    if (made <= 0)
+        return NULL;
+    AppendUndo(group, image, kind, record);
     return record;
 }
 
@@ -414,9 +535,19 @@ static void RepairChain(const UndoChain &chain)
     *chain.bytes = bytes;
 }
 
-void PushWholeImageUndo(CDIB *newImage, CDIB *oldImage)
+UndoRecord *PrepareWholeImageUndo(CDIB *oldImage, CDIB *newImage)
 {
-    if (!newImage || !oldImage || newImage == oldImage)
+    // Without a store of its own the new image has nothing to copy: no drop would help.
+    if (!oldImage || !newImage || oldImage == newImage || StoreBytes(newImage) == 0)
+        return NULL;
+    UndoChain chain = ImageChain(oldImage);
+    return MakeWithinRules(chain, StoreBytes(newImage),
+                           [&] { return CreateUndoWhole(newImage, oldImage, "REP"); });
+}
+
+void PushWholeImageUndo(CDIB *newImage, CDIB *oldImage, UndoRecord *record)
+{
+    if (!newImage || !oldImage || newImage == oldImage || !record)
         return;
     // The live mask went to the new image; a mask of its own the old one no longer needs.
     if (oldImage->mask != newImage->mask)
@@ -425,17 +556,6 @@ void PushWholeImageUndo(CDIB *newImage, CDIB *oldImage)
     UndoChain chain = ImageChain(newImage);
     RepairChain(chain);
     DropRedo(chain);
-    UndoRecord *record;
-    while (!(record = CreateUndoWhole(newImage, newImage, "REP"))) {
-        if (!*chain.first) {
-            *chain.last = *chain.current = NULL;
-            *chain.bytes = 0;
-            FreeImageData(oldImage);
-            free(oldImage);
-            return;
-        }
-        DropOldest(chain);
-    }
     record->oldImage = oldImage;
     AppendRecord(chain, record);
 }

@@ -33,16 +33,28 @@ UndoRecord *CreateUndoRect(ImageGroup *group, CDIB *image, int x0, int y0, int x
                            int kind);
 UndoRecord *CreateUndoWhole(CDIB *image, CDIB *replaced, const char *label);
 
-// Records the DirtyRectangle: kind 100 in the image's chain (rectangle minus the group's
-// current-layer origin), kind 99 in the group's chain. Redo records are dropped first, then the
-// oldest ones while the record cannot be made. The result is the record, whose before and after
-// stores the caller fills; NULL when none could be made (the change is then not undoable). The
+// Makes the record of the DirtyRectangle for a step without appending it: kind 100 for the image's
+// chain (rectangle minus the group's current-layer origin), kind 99 for the group's chain. The
 // rectangle is clipped to the recorded image, so callers index the stores by the record's own
-// rectangle, not by the DirtyRectangle.
+// rectangle, not by the DirtyRectangle. The chain's redo records, which the step drops anyway, go
+// first when they hold as much as the record needs; when it cannot be had as things are, the rest
+// of them and then the oldest records are dropped, but only when what they hold could make room
+// for it (the MaxUndoBuffer ceiling always gives way). Result 1 made (*record set), 0 nothing to
+// record (the rectangle misses the image), -1 no record can be had.
+int PrepareUndo(ImageGroup *group, CDIB *image, int kind, UndoRecord **record);
+// Appends a prepared record as the newest, after dropping the chain's redo records.
+void AppendUndo(ImageGroup *group, CDIB *image, int kind, UndoRecord *record);
+void DiscardUndo(UndoRecord *record); // a prepared record that was not appended
+// Prepares and appends in one: the result is the record, whose before and after stores the caller
+// fills; NULL when none was made. A change made without a record empties the chain, whose records
+// would no longer lead back to what is shown.
 UndoRecord *PushUndo(ImageGroup *group, CDIB *image, int kind);
-// Records the replacement of oldImage by newImage, which has taken over oldImage's chain; the
-// record owns oldImage from then on (freed at once when no record can be made).
-void PushWholeImageUndo(CDIB *newImage, CDIB *oldImage);
+// The record of the replacement of oldImage by newImage (holding a copy of newImage), made within
+// the memory rules on oldImage's chain as PrepareUndo makes its records; NULL when it cannot be had.
+UndoRecord *PrepareWholeImageUndo(CDIB *oldImage, CDIB *newImage);
+// Appends that record to newImage's chain, which newImage has taken over from oldImage; the record
+// owns oldImage from then on.
+void PushWholeImageUndo(CDIB *newImage, CDIB *oldImage, UndoRecord *record);
 // Appends a copy of the layer record (its next cleared) to the record's saved layers.
 bool AddSavedLayer(UndoRecord *record, const LayerRecord *layer);
 // Closes the image of a layer that was merged away, unless a group or the deleted-image queue holds
@@ -51,6 +63,8 @@ void ReleaseMergedImage(CDIB *image);
 
 // Frees the stores kept from freed records for new ones (done by itself when memory runs short).
 void ReleaseSpareUndoStores();
+// Tests: undo stores of more than bytes cannot be had (0 lifts the limit).
+void SetUndoStoreLimit(int64_t bytes);
 // Frees a chain from the record on (the whole chain from its first record).
 void FreeUndoRecords(CDIB *image, UndoRecord *from);
 void FreeRegionUndoRecords(ImageGroup *group, UndoRecord *from);

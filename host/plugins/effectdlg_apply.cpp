@@ -9,7 +9,12 @@
 #include "base/progress.h"
 #include "base/stepclock.h"
 #include "view/winlist.h"
+#include "image/undo.h"
+#include "base/app.h"
+#include "base/messages.h"
 #include <string.h>
+
+enum { kMessageNotEnoughMemory = 55 };
 
 EffectPluginRecord *GetEffectRow(int row)
 {
@@ -102,15 +107,25 @@ int ApplyEffect(ImageWindow *window, int row, int left, int top, int right, int 
     int64_t r = (int64_t)right + g->layerX, b = (int64_t)bottom + g->layerY;
     ClipToBase(g, &l, &t, &r, &b);
     if (l <= r && t <= b) {
-        if (result && !StrokeChangesPixels(window, (int)l, (int)t, (int)r, (int)b)) {
-            ClearWorkRect(window, (int)l, (int)t, (int)r, (int)b); // nothing changed: no undo step, no change
-        } else if (result) {
-            layer->modified = 1;
+        bool changed = result && StrokeChangesPixels(window, (int)l, (int)t, (int)r, (int)b), refused = false;
+        UndoRecord *undo = NULL;
+        if (changed) {
             SetDirtyRect((int)l, (int)t, (int)r, (int)b);
+            // A change that could not be taken back is refused: the picture and its history stay
+            // as they were.
+            refused = PrepareUndo(g, layer, kUndoPixelRect, &undo) < 0;
+            if (refused) {
+                ClearDirtyRect();
+                changed = false;
+                result = 0;
+            }
+        }
+        if (changed) {
+            layer->modified = 1;
             ColorRecord *c0 = QzsGetColor(0);
             int32_t function = c0->function, regionMode = c0->regionMode;
             c0->function = c0->regionMode = 0;
-            CommitStroke(window);
+            CommitPreparedStroke(window, undo);
             StepMark("commit");
             c0->function = function;
             c0->regionMode = regionMode;
@@ -118,8 +133,10 @@ int ApplyEffect(ImageWindow *window, int row, int left, int top, int right, int 
             RefreshWindowRect(window, (int)l, (int)t, (int)r, (int)b, 1);
             StepMark("redraw");
         } else {
-            ClearWorkRect(window, (int)l, (int)t, (int)r, (int)b);
+            ClearWorkRect(window, (int)l, (int)t, (int)r, (int)b); // nothing changed, failed or refused
         }
+        if (refused)
+            ShowErrorMessage(g_mainWindow, kMessageNotEnoughMemory);
     }
     if (ProgressWindow())
         CloseProgressWindow();

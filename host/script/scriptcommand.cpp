@@ -4,6 +4,7 @@
 #include "script/scripttext.h"
 #include "base/app.h"
 #include "base/messages.h"
+#include "base/notify.h"
 #include "base/textutil.h"
 #include "files/openimage.h"
 #include "files/save.h"
@@ -96,8 +97,14 @@ void ResizeImage(ImageWindow *window, const char *p)
     for (int64_t sy = sy0; sy < sy1 && sx0 < sx1; sy++)
         memcpy(to + (sy + y) * nw + sx0 + x, from + sy * w0 + sx0, (size_t)(sx1 - sx0) * 4);
     FreeImageData(&wide);
-    // Kept for undo, as the turns of the rotation window are.
-    QzsReplaceWinImage(window, fresh, 1);
+    // Kept for undo, as the turns of the rotation window are; refused (its box shown) when no
+    // record of it can be had, and then the new image goes again.
+    if (!QzsReplaceWinImage(window, fresh, 1)) {
+        UnlinkImage(fresh);
+        FreeImageData(fresh);
+        free(fresh);
+        NotifyImageListChanged();
+    }
 }
 
 // Every token from p on as save option 0, 1, ...

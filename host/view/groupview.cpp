@@ -106,7 +106,7 @@ void ReplaceImageEverywhere(CDIB *oldImage, CDIB *newImage)
         g_currentImage = newImage;
 }
 
-void ReplaceImage(CDIB *oldImage, CDIB *newImage, int keepUndo)
+void ReplaceImage(CDIB *oldImage, CDIB *newImage, UndoRecord *undo)
 {
     if (!oldImage || !newImage || oldImage == newImage)
         return;
@@ -146,12 +146,14 @@ void ReplaceImage(CDIB *oldImage, CDIB *newImage, int keepUndo)
     s_bindOverride = 0;
     ReplaceImageEverywhere(oldImage, newImage);
     s_bindOverride = held;
-    if (!listed)
+    if (!listed) {
+        DiscardUndo(undo);
         return;
+    }
     // Undo and redo hand the new image the whole chain beforehand; any other replacement gets no
     // chain from the old image, whose records describe pixels of another size.
     bool handedOver = newImage->undoFirst && newImage->undoFirst == oldImage->undoFirst;
-    if (keepUndo || handedOver) {
+    if (undo || handedOver) {
         newImage->undoFirst = oldImage->undoFirst;
         newImage->undoCurrent = oldImage->undoCurrent;
     } else {
@@ -161,8 +163,8 @@ void ReplaceImage(CDIB *oldImage, CDIB *newImage, int keepUndo)
     }
     oldImage->undoFirst = oldImage->undoLast = oldImage->undoCurrent = NULL;
     oldImage->undoBytes = 0;
-    if (keepUndo) {
-        PushWholeImageUndo(newImage, oldImage);
+    if (undo) {
+        PushWholeImageUndo(newImage, oldImage, undo);
         return;
     }
     FreeImageData(oldImage);

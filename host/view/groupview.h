@@ -3,9 +3,13 @@
 #pragma once
 #include "ovrin.h"
 
+struct UndoRecord;
+
 // images across groups
 int FlattenImageGroup(ImageGroup *group, CDIB *out);
-void ReplaceImage(CDIB *oldImage, CDIB *newImage, int keepUndo);
+// undo: the whole-image record of the replacement (PrepareWholeImageUndo), which takes oldImage;
+// NULL frees oldImage.
+void ReplaceImage(CDIB *oldImage, CDIB *newImage, UndoRecord *undo);
 int ReplaceImageInGroup(ImageGroup *group, CDIB *oldImage, CDIB *newImage);
 void ReplaceImageEverywhere(CDIB *oldImage, CDIB *newImage);
 

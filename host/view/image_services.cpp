@@ -4,11 +4,16 @@
 #include "image/dibconvert.h"
 #include "image/group.h"
 #include "image/imagelist.h"
+#include "image/undo.h"
+#include "base/app.h"
+#include "base/messages.h"
 #include "base/notify.h"
 #include "view/display.h"
 #include "view/groupview.h"
 #include "view/winlist.h"
 #include <string.h>
+
+enum { kMessageNotEnoughMemory = 55 };
 
 QZS_DECL(int) QzsDrawCDIB(HWND window, CDIB *cdib, int x, int y)
 {
@@ -77,18 +82,32 @@ QZS_DECL(int) QzsReplaceWinImage(ImageWindow *window, CDIB *image, int keepUndo)
     if (!window || !image || !window->layerImage)
         return 0;
     CDIB *old = window->layerImage;
-    // The image takes the old one's place in the list: one a group holds cannot be in two places,
-    // and a listed one of no group leaves its own place first, or the list would lose images or
-    // loop.
-    if (image != old) {
-        if (FindGroupOfImage(image))
+    // One a group holds cannot be in two places.
+    if (image != old && FindGroupOfImage(image))
+        return 0;
+    // A step kept for undo is taken only with its record, and only when the window can then be
+    // rebuilt for it: refused, the picture and its history stay as they were.
+    UndoRecord *undo = NULL;
+    if (keepUndo && image != old) {
+        undo = PrepareWholeImageUndo(old, image);
+        int w, h, d;
+        GetImageSize(image, &w, &h, &d);
+        bool newBuffers = window->group && window->group->base == old &&
+                          (w != window->contentWidth || h != window->contentHeight);
+        if (!undo || (newBuffers && !CanBuildWindowDisplay(window, w, h))) {
+            DiscardUndo(undo);
+            ShowErrorMessage(g_mainWindow, kMessageNotEnoughMemory);
             return 0;
-        UnlinkImage(image);
+        }
     }
+    // The image takes the old one's place in the list: a listed one of no group leaves its own
+    // place first, or the list would lose images or loop.
+    if (image != old)
+        UnlinkImage(image);
     old->zoom = window->display.zoom;
     old->viewX = window->display.viewX;
     old->viewY = window->display.viewY;
-    ReplaceImage(old, image, keepUndo);
+    ReplaceImage(old, image, undo);
     if (IsWindowListed(window))
         RelayoutImageWindow(window);
     return 1;

@@ -4,6 +4,8 @@
 #include "ovrin.h"
 #include "image/dirtyrect.h"
 
+struct UndoRecord;
+
 // The pixel run: started at the first pixel of a row, then advanced one pixel per painted or
 // skipped pixel, so that painting never multiplies per pixel. Callers keep that alignment.
 void StartPaintRun(ImageWindow *window, int x, int y);
@@ -29,6 +31,9 @@ uint32_t ComposeGroupPixel(const ImageGroup *group, const CDIB *subImage, uint32
 // The stroke into the edited image (or the region bits into the base mask) with an undo record;
 // the stroke buffers are left empty.
 void CommitStroke(ImageWindow *window);
+// As CommitStroke, with the stroke's undo record made beforehand (PrepareUndo): it is appended and
+// filled, or freed when nothing is committed.
+void CommitPreparedStroke(ImageWindow *window, UndoRecord *record);
 // Whether a covered pixel of the draw buffer differs from the edited image inside the rectangle
 // (group coordinates): a stroke that changes nothing is no change of the image.
 bool StrokeChangesPixels(const ImageWindow *window, int left, int top, int right, int bottom);

@@ -189,15 +189,18 @@ void PostProcessStroke(ImageWindow *window)
         f->QzcPostProcess(window, d.left, d.top, d.right, d.bottom, (int)(window->activeRegion | 0x20));
 }
 
-void CommitStroke(ImageWindow *window)
+static void CommitWith(ImageWindow *window, UndoRecord *prepared)
 {
     RECT dirty;
     GetDirtyRect(&dirty);
-    if (!window || !window->drawBuffer || dirty.right < 0 || dirty.bottom < 0)
+    if (!window || !window->drawBuffer || dirty.right < 0 || dirty.bottom < 0) {
+        DiscardUndo(prepared);
         return;
+    }
     const ColorRecord *drawing = QzsGetColor(0);
     int ew, eh;
     if (drawing->regionMode != 0) {
+        DiscardUndo(prepared);
         RegionCommit(window);
     } else if (window->group && EditedStore(window->group, &ew, &eh) && HasStrokeBuffers(window)) {
         bool post = PostProcessColor(drawing) != NULL;
@@ -205,7 +208,11 @@ void CommitStroke(ImageWindow *window)
             PostProcessStroke(window);
         // Pixels off the base were never painted: the record covers what the stroke can change.
         ClipDirtyRectangle(window);
-        UndoRecord *record = PushUndo(window->group, window->group->currentImage, kUndoPixelRect);
+        UndoRecord *record = prepared;
+        if (record)
+            AppendUndo(window->group, window->group->currentImage, kUndoPixelRect, record);
+        else
+            record = PushUndo(window->group, window->group->currentImage, kUndoPixelRect);
         TransferStroke(window, record);
         if (post) {
             GetDirtyRect(&dirty);
@@ -219,12 +226,24 @@ void CommitStroke(ImageWindow *window)
                 RefreshWindowRect(current, dirty.left, dirty.top, dirty.right, dirty.bottom, 1);
             }
         }
+    } else {
+        DiscardUndo(prepared);
     }
     ReleaseLocks();
     NotifyMenusChanged();
     UpdateOtherViews(window);
     ClearDirtyRect();
     NotifyPluginMessage(6, 0, 0);
+}
+
+void CommitStroke(ImageWindow *window)
+{
+    CommitWith(window, NULL);
+}
+
+void CommitPreparedStroke(ImageWindow *window, UndoRecord *record)
+{
+    CommitWith(window, record);
 }
 
 QZS_DECL(int) QzsEndNoUpdateDraw(void)

@@ -8,6 +8,7 @@
 #include "image/group.h"
 #include "image/imagelist.h"
 #include "image/lighting.h"
+#include "image/undo.h"
 #include "base/app.h"
 #include "base/filefaults.h"
 #include "base/settings.h"
@@ -106,6 +107,7 @@ void ResetProgramState(const char *appDir)
         SetCurrentDirectoryA(s_startDirectory); // the open dialog moves it
     DiscardAllImages();
     SetMemoryStatusOverride(nullptr);
+    SetUndoStoreLimit(0);
     SetScreenDepthOverride(0);
     // The display as the program starts before it asks the screen: 32 bits, no dither.
     g_screenDepth = 32;
