@@ -21,7 +21,7 @@ if [ "${1:-}" = app ]; then
   [ -f build/x86_64/CMakeCache.txt ] || first=1
   [ -z "$first" ] || echo "configuring build/x86_64..."
   configure x86_64
-  echo "building the program, its modules and data files into build/x86_64/app${first:+ (several minutes)}..."
+  echo "building the program, its modules and data files into build/x86_64/app${first:+ (the first time about half a minute on 2 processors)}..."
   ninja -C build/x86_64 ovrin_app
   exit 0
 fi
