@@ -20,12 +20,13 @@ winpath() { echo "Z:$(echo "$app/$1" | tr / '\\')"; }
 export DISPLAY=":$(cat "$state/display")"
 
 # The X window of a picture's window, by its title, with its geometry: "id left top width height".
+# Wine makes the X window, title and all, before the window is shown: only a mapped one is clicked.
 picture() { # <file name>
   local i line
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 100 * wait_scale; i++)); do
     line=$(xwininfo -root -children | awk -v t="\"$1 (200*150)\":" 'index($0, t) {
       for (i = 2; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+[+-]/) {split($i, g, /[x+]/); print $1, g[3], g[4], g[1], g[2]; exit}}')
-    [ -n "$line" ] && echo "$line" && return 0
+    [ -n "$line" ] && xwininfo -id "${line%% *}" | grep -q IsViewable && echo "$line" && return 0
     sleep 0.1
   done
   return 1
