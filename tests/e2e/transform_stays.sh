@@ -66,7 +66,9 @@ xdotool key Down Return
 
 # c.bmp brought up through the Window menu: its picture is all blue still.
 "$run" "$state" "$driver" command OvrinMAIN 32403 || fail "could not choose c.bmp in the Window menu"
-[ "$(($(focus_on "$c_id")))" = "$((c_id))" ] || fail "the Window menu did not bring up c.bmp"
+now=$(focus_on "$c_id")
+[ "$((now))" = "$((c_id))" ] ||
+  fail "the Window menu did not bring up c.bmp: the keyboard is with X window $now ($a_id a.bmp, $b_id b.bmp)"
 read -r x y w h <<<"$("$run" "$state" "$driver" where OvrinEDIT | tr -d '\r')"
 for _ in $(seq 1 50); do
   import -window root -crop "${w}x${h}+${x}+${y}" +repage "$app/c.png" 2>/dev/null || fail "no screenshot"
