@@ -115,15 +115,14 @@ static HWND FindShown(const char *cls)
 // The shown window of a class, waited for up to the time. A window is found as soon as it is made,
 // while the program may still be setting it up: input given to it then is input no user can give,
 // and the program may show nothing yet to tell that it has taken it.
-static HWND WaitForShown(const char *cls, DWORD ms = Limit(30000))
+static HWND WaitForShown(const char *cls, int ms = (int)Limit(30000))
 {
-    for (DWORD start = GetTickCount();; Sleep(20)) {
+    for (int waited = 0; waited <= ms; waited += 50) {
         if (HWND w = FindShown(cls))
             return w;
-        if (GetTickCount() - start > ms)
-            break;
+        Sleep(50);
     }
-    fprintf(stderr, "no window of %s was shown within %lu ms\n", cls, ms);
+    fprintf(stderr, "no window of %s was shown\n", cls);
     return NULL;
 }
 
@@ -139,13 +138,12 @@ static BOOL CALLBACK PrintText(HWND child, LPARAM)
 // dialog procedure has set it up (its texts, its lists); it is shown once that is done.
 static HWND WaitForDialog(const char *caption, int ms)
 {
-    for (DWORD start = GetTickCount();; Sleep(50)) {
+    for (int waited = 0; waited <= ms; waited += 50) {
         for (HWND box = FindWindowExA(NULL, NULL, "#32770", caption); box;
              box = FindWindowExA(NULL, box, "#32770", caption))
             if (IsWindowVisible(box))
                 return box;
-        if (GetTickCount() - start > (DWORD)ms)
-            break;
+        Sleep(50);
     }
     fprintf(stderr, "no box \"%s\" was shown\n", caption);
     return NULL;
@@ -667,7 +665,7 @@ static int RunVerb(int argc, char **argv)
     if (!strcmp(verb, "visible"))
         return FindShown(cls) ? 0 : 1;
     if (!strcmp(verb, "shown") && argc > 3)
-        return WaitForShown(cls, (DWORD)Ms(argv[3])) ? 0 : 1;
+        return WaitForShown(cls, Ms(argv[3])) ? 0 : 1;
     if (!strcmp(verb, "answer") && argc > 3)
         return Answer(cls, Ms(argv[3]));
     if (!strcmp(verb, "press") && argc > 4) {
