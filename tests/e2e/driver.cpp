@@ -52,7 +52,7 @@
 //   driver order                            prints the classes of the visible top-level windows in
 //                                           the system's window order, topmost first, one a line
 //   driver owner <class>                    prints the class of the shown window's owner
-//   driver active                           prints the class of the foreground window
+//   driver active [title]                   prints the class of the foreground window, or its title
 //   driver press-mouse <class> <x> <y>      clicks with the real mouse at a client point of the
 //                                           shown window, as a user does (it activates the window)
 //   driver clipsave <file.bmp>              writes the clipboard's CF_DIB as a bitmap file
@@ -646,10 +646,11 @@ static int RunVerb(int argc, char **argv)
     }
     if (!strcmp(verb, "active")) {
         HWND w = GetForegroundWindow();
-        char name[64] = "";
-        if (!w || !GetClassNameA(w, name, sizeof name))
+        char text[512] = "";
+        bool title = argc > 2 && !strcmp(argv[2], "title");
+        if (!w || !(title ? GetWindowTextA(w, text, sizeof text) : GetClassNameA(w, text, sizeof text)))
             return 1;
-        printf("%s\n", name);
+        printf("%s\n", text);
         return 0;
     }
     if (argc < 3)
