@@ -1,11 +1,13 @@
 // Drives the running program from outside, as another Windows process on the same display. Each
 // verb that gives the program input ends once the program has taken it (see Taken), each step of
-// a pointer gesture before the next.
-//   driver wait <class> <milliseconds>      waits for a top-level window of the class
+// a pointer gesture before the next. A verb that names a window class acts on a shown window of
+// the class, waiting up to 30 s for one to be shown (wait, gone and visible excepted); one that
+// names a dialog's caption acts on the dialog once it is shown.
+//   driver wait <class> <milliseconds>      waits for a top-level window of the class, shown or not
 //   driver gone <class> <milliseconds>      waits until no such window is left
-//   driver command <class> <id>             posts WM_COMMAND id to it, once its thread has taken
-//                                           the input the system holds for it
-//   driver visible <class>                  exit 0 when the window is visible
+//   driver command <class> <id>             posts WM_COMMAND id to the window, once its thread has
+//                                           taken the input the system holds for it
+//   driver visible <class>                  exit 0 when a window of the class is visible now
 //   driver shown <class> <milliseconds>     waits until a window of the class is visible
 //   driver answer <caption> <milliseconds>  waits for a dialog or message box with the caption,
 //                                           prints its texts, presses OK and waits until it is gone
@@ -14,7 +16,7 @@
 //   driver tap <caption> <x> <y> <ms>       waits for the dialog and posts a click at its client point
 //   driver taken <class>                    waits until the thread of the shown window of the class
 //                                           has taken the messages and input queued for it
-//   driver tell <class> <id>                posts WM_COMMAND id to the visible window of the class
+//   driver tell <class> <id>                the same as command
 //   driver titled <class> <text> <ms>       waits for a visible window of the class whose title
 //                                           holds the text
 //   driver client <class>                   prints the client size of the visible window
@@ -50,7 +52,7 @@
 //   driver order                            prints the classes of the visible top-level windows in
 //                                           the system's window order, topmost first, one a line
 //   driver owner <class>                    prints the class of the shown window's owner
-//   driver active                           prints the class of the foreground window
+//   driver active [title]                   prints the class of the foreground window, or its title
 //   driver press-mouse <class> <x> <y>      clicks with the real mouse at a client point of the
 //                                           shown window, as a user does (it activates the window)
 //   driver clipsave <file.bmp>              writes the clipboard's CF_DIB as a bitmap file
@@ -110,6 +112,20 @@ static HWND FindShown(const char *cls)
     return NULL;
 }
 
+// The shown window of a class, waited for up to the time. A window is found as soon as it is made,
+// while the program may still be setting it up: input given to it then is input no user can give,
+// and the program may show nothing yet to tell that it has taken it.
+static HWND WaitForShown(const char *cls, int ms = (int)Limit(30000))
+{
+    for (int waited = 0; waited <= ms; waited += 50) {
+        if (HWND w = FindShown(cls))
+            return w;
+        Sleep(50);
+    }
+    fprintf(stderr, "no window of %s was shown\n", cls);
+    return NULL;
+}
+
 static BOOL CALLBACK PrintText(HWND child, LPARAM)
 {
     char text[512];
@@ -118,14 +134,18 @@ static BOOL CALLBACK PrintText(HWND child, LPARAM)
     return TRUE;
 }
 
+// A dialog or box with the caption once it is shown. It is found as soon as it is made, before its
+// dialog procedure has set it up (its texts, its lists); it is shown once that is done.
 static HWND WaitForDialog(const char *caption, int ms)
 {
     for (int waited = 0; waited <= ms; waited += 50) {
-        if (HWND box = FindWindowA("#32770", caption))
-            return box;
+        for (HWND box = FindWindowExA(NULL, NULL, "#32770", caption); box;
+             box = FindWindowExA(NULL, box, "#32770", caption))
+            if (IsWindowVisible(box))
+                return box;
         Sleep(50);
     }
-    fprintf(stderr, "no box \"%s\" appeared\n", caption);
+    fprintf(stderr, "no box \"%s\" was shown\n", caption);
     return NULL;
 }
 
@@ -161,26 +181,19 @@ static int PressKey(const char *caption, const char *cls, int vk, int ms)
     return 0;
 }
 
-// A box is found as soon as it is made, before its dialog procedure has set its texts; it is
-// shown once they are set, so only a shown box is read.
 static int Answer(const char *caption, int ms)
 {
-    for (int waited = 0; waited <= ms; waited += 50) {
-        HWND box = FindWindowA("#32770", caption);
-        if (box && IsWindowVisible(box)) {
-            EnumChildWindows(box, PrintText, 0);
-            fflush(stdout);
-            if (!PostMessageA(box, WM_COMMAND, IDOK, 0))
-                return 1;
-            // Gone before the next answer looks, so that no box is answered twice.
-            for (int gone = 0, limit = (int)Limit(5000); IsWindow(box) && gone < limit; gone += 20)
-                Sleep(20);
-            return 0;
-        }
-        Sleep(50);
-    }
-    fprintf(stderr, "no box \"%s\" appeared\n", caption);
-    return 1;
+    HWND box = WaitForDialog(caption, ms);
+    if (!box)
+        return 1;
+    EnumChildWindows(box, PrintText, 0);
+    fflush(stdout);
+    if (!PostMessageA(box, WM_COMMAND, IDOK, 0))
+        return 1;
+    // Gone before the next answer looks, so that no box is answered twice.
+    for (int gone = 0, limit = (int)Limit(5000); IsWindow(box) && gone < limit; gone += 20)
+        Sleep(20);
+    return 0;
 }
 
 static bool TitleHolds(HWND w, const char *text)
@@ -278,25 +291,38 @@ static Paint Painted(HWND witness, DWORD ms)
 // SendInput gives is queued before the call returns). A thread is handed WM_PAINT only when no
 // sent message, posted message or input waits for it, so a pixel marked for painting and then
 // painted tells it. A round trip of a sent message would tell nothing: sent messages come first.
-// A witness that closes meanwhile (a popup menu, a dialog) hands over to the next. False, with a
-// word on stderr, when the thread has not got there within the time.
+// A witness that closes meanwhile (a popup menu, a dialog) hands over to the next. While the
+// thread shows nothing (a window on its way up, one closed before the next opens) it is waited
+// for, until the thread ends. False, with a word on stderr, when the thread has not got there
+// within the time.
 static bool TakenBy(DWORD thread, DWORD ms = Limit(30000))
 {
+    HANDLE running = OpenThread(SYNCHRONIZE, FALSE, thread);
     DWORD start = GetTickCount();
-    for (DWORD spent = 0; spent <= ms; spent = GetTickCount() - start) {
+    bool taken = false, shown = false, ended = false;
+    for (DWORD spent = 0; !taken && !ended && spent <= ms; spent = GetTickCount() - start) {
         HWND witness = PaintWitness(thread);
         if (!witness) {
-            fprintf(stderr, "the program shows no window to tell that it has taken its input\n");
-            return false;
+            ended = running && WaitForSingleObject(running, 20) == WAIT_OBJECT_0;
+            if (!running)
+                Sleep(20);
+            continue;
         }
+        shown = true;
         Paint paint = Painted(witness, ms - spent);
-        if (paint == Paint::kDone)
-            return true;
         if (paint == Paint::kLate)
             break;
+        taken = paint == Paint::kDone;
     }
-    fprintf(stderr, "the program did not take its input within %lu ms\n", ms);
-    return false;
+    if (running)
+        CloseHandle(running);
+    if (ended)
+        fprintf(stderr, "the program's thread ended before it showed that it had taken its input\n");
+    else if (!taken && !shown)
+        fprintf(stderr, "the program showed no window within %lu ms to tell that it has taken its input\n", ms);
+    else if (!taken)
+        fprintf(stderr, "the program did not take its input within %lu ms\n", ms);
+    return taken;
 }
 
 static bool Taken(HWND w)
@@ -396,7 +422,7 @@ static bool LeftButton(HWND w, bool down)
 // xdotool: once the program has read it from the display, it has read the clicks before it.
 static int Clicks(const char *cls, int x, int y, int n)
 {
-    HWND w = FindShown(cls);
+    HWND w = WaitForShown(cls);
     if (!w || n < 1 || n > 3)
         return 1;
     POINT at = {x, y};
@@ -417,7 +443,7 @@ static int Clicks(const char *cls, int x, int y, int n)
 // a move of its own to the place before, after the moves that came since.
 static int Drag(const char *cls, int x0, int y0, int x1, int y1)
 {
-    HWND w = FindShown(cls);
+    HWND w = WaitForShown(cls);
     if (!w || !BringUp(w))
         return 1;
     POINT a = {x0, y0}, b = {x1, y1};
@@ -442,7 +468,7 @@ static bool KeyStroke(HWND w, WORD vk)
 // menu's own loop takes the keys; the last wait covers the command the item posts.
 static int PopupItem(const char *cls, int x, int y, int item)
 {
-    HWND w = FindShown(cls);
+    HWND w = WaitForShown(cls);
     if (!w || !BringUp(w))
         return 1;
     POINT at = {x, y};
@@ -570,7 +596,7 @@ static int ClipPut(const char *path)
 // when the program did not take the move. The window is given back for what follows.
 static HWND PointerOver(const char *cls, const char *x, const char *y, POINT *at)
 {
-    HWND w = FindShown(cls);
+    HWND w = WaitForShown(cls);
     if (!w)
         return NULL;
     *at = {atoi(x), atoi(y)};
@@ -620,10 +646,11 @@ static int RunVerb(int argc, char **argv)
     }
     if (!strcmp(verb, "active")) {
         HWND w = GetForegroundWindow();
-        char name[64] = "";
-        if (!w || !GetClassNameA(w, name, sizeof name))
+        char text[512] = "";
+        bool title = argc > 2 && !strcmp(argv[2], "title");
+        if (!w || !(title ? GetWindowTextA(w, text, sizeof text) : GetClassNameA(w, text, sizeof text)))
             return 1;
-        printf("%s\n", name);
+        printf("%s\n", text);
         return 0;
     }
     if (argc < 3)
@@ -637,15 +664,9 @@ static int RunVerb(int argc, char **argv)
     if (!strcmp(verb, "gone") && argc > 3)
         return WaitFor(cls, Ms(argv[3]), false);
     if (!strcmp(verb, "visible"))
-        return Find(cls) && IsWindowVisible(Find(cls)) ? 0 : 1;
-    if (!strcmp(verb, "shown") && argc > 3) {
-        for (int waited = 0, ms = Ms(argv[3]); waited <= ms; waited += 50) {
-            if (FindShown(cls))
-                return 0;
-            Sleep(50);
-        }
-        return 1;
-    }
+        return FindShown(cls) ? 0 : 1;
+    if (!strcmp(verb, "shown") && argc > 3)
+        return WaitForShown(cls, Ms(argv[3])) ? 0 : 1;
     if (!strcmp(verb, "answer") && argc > 3)
         return Answer(cls, Ms(argv[3]));
     if (!strcmp(verb, "press") && argc > 4) {
@@ -653,8 +674,9 @@ static int RunVerb(int argc, char **argv)
         return box && PostMessageA(box, WM_COMMAND, (WPARAM)atoi(argv[3]), 0) ? 0 : 1;
     }
     if (!strcmp(verb, "click") && argc > 4) {
-        HWND w = Find(cls);
-        if (!w)
+        // Given once the program has taken what came before, as a user clicks a window drawn.
+        HWND w = WaitForShown(cls);
+        if (!w || !Taken(w))
             return 1;
         LPARAM at = MAKELPARAM(atoi(argv[3]), atoi(argv[4]));
         PostMessageA(w, WM_MOUSEMOVE, 0, at);
@@ -671,12 +693,6 @@ static int RunVerb(int argc, char **argv)
         PostMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, at);
         PostMessageA(dialog, WM_LBUTTONUP, 0, at);
         return thread && TakenBy(thread) ? 0 : 1;
-    }
-    if (!strcmp(verb, "tell") && argc > 3) {
-        HWND w = FindShown(cls);
-        if (w)
-            Settle(w, (int)Limit(10000));
-        return w && PostMessageA(w, WM_COMMAND, (WPARAM)atoi(argv[3]), 0) ? 0 : 1;
     }
     if (!strcmp(verb, "titled") && argc > 4) {
         for (int waited = 0, ms = Ms(argv[4]); waited <= ms; waited += 50) {
@@ -728,7 +744,7 @@ static int RunVerb(int argc, char **argv)
         return 0;
     }
     if (!strcmp(verb, "owner")) {
-        HWND w = FindShown(cls), owner = w ? GetWindow(w, GW_OWNER) : NULL;
+        HWND w = WaitForShown(cls), owner = w ? GetWindow(w, GW_OWNER) : NULL;
         char name[64] = "";
         if (!owner || !GetClassNameA(owner, name, sizeof name))
             return 1;
@@ -741,7 +757,7 @@ static int RunVerb(int argc, char **argv)
         return w && MouseAt(w, at, MOUSEEVENTF_LEFTDOWN) && MouseAt(w, at, MOUSEEVENTF_LEFTUP) ? 0 : 1;
     }
     if (!strcmp(verb, "client")) {
-        HWND w = FindShown(cls);
+        HWND w = WaitForShown(cls);
         RECT r;
         if (!w || !GetClientRect(w, &r))
             return 1;
@@ -779,7 +795,7 @@ static int RunVerb(int argc, char **argv)
     if (!strcmp(verb, "drag") && argc > 6)
         return Drag(cls, atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), atoi(argv[6]));
     if (!strcmp(verb, "where")) {
-        HWND w = FindShown(cls);
+        HWND w = WaitForShown(cls);
         if (!w)
             return 1;
         POINT origin = {0, 0};
@@ -805,7 +821,7 @@ static int RunVerb(int argc, char **argv)
     if (!strcmp(verb, "key") && argc > 5)
         return PressKey(cls, argv[3], atoi(argv[4]), Ms(argv[5]));
     if (!strcmp(verb, "rect")) {
-        HWND w = FindShown(cls);
+        HWND w = WaitForShown(cls);
         RECT r;
         if (!w || !GetWindowRect(w, &r))
             return 1;
@@ -815,7 +831,7 @@ static int RunVerb(int argc, char **argv)
     if (!strcmp(verb, "clicks") && argc > 5)
         return Clicks(cls, atoi(argv[3]), atoi(argv[4]), atoi(argv[5]));
     if (!strcmp(verb, "taken")) {
-        HWND w = FindShown(cls);
+        HWND w = WaitForShown(cls);
         return w && Taken(w) ? 0 : 1;
     }
     if (!strcmp(verb, "point") && argc > 4) {
@@ -823,12 +839,12 @@ static int RunVerb(int argc, char **argv)
         return PointerOver(cls, argv[3], argv[4], &at) ? 0 : 1;
     }
     if (!strcmp(verb, "enabled") && argc > 3) {
-        HWND w = FindShown(cls);
+        HWND w = WaitForShown(cls);
         HWND control = w ? GetDlgItem(w, atoi(argv[3])) : NULL;
         return control && IsWindowEnabled(control) ? 0 : 1;
     }
-    if (!strcmp(verb, "command") && argc > 3) {
-        HWND w = Find(cls);
+    if ((!strcmp(verb, "command") || !strcmp(verb, "tell")) && argc > 3) {
+        HWND w = WaitForShown(cls);
         if (!w)
             return 1;
         Settle(w, (int)Limit(10000));

@@ -15,6 +15,8 @@ display=":$(cat "$state/display")"
 "$run" "$state" "$driver" click OvrinMAIN 11 16 || fail "could not click the tool bar"
 "$run" "$state" "$driver" press "Create New Image" 3003 10000 || fail "the tool bar did not open the new-image dialog"
 "$run" "$state" "$driver" shown OvrinEDIT 10000 || fail "no image window shows the new picture"
+# Drawn before it is shot and given keys: a window just shown is not yet drawn on a busy machine.
+"$run" "$state" "$driver" taken OvrinEDIT || fail "the program did not take the new picture's window"
 sleep 1
 read -r x y w h <<<"$("$run" "$state" "$driver" where OvrinEDIT)" || fail "no client area"
 [ "${w:-0}" -gt 0 ] || fail "no client area"

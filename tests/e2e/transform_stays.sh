@@ -20,40 +20,44 @@ winpath() { echo "Z:$(echo "$app/$1" | tr / '\\')"; }
 export DISPLAY=":$(cat "$state/display")"
 
 # The X window of a picture's window, by its title, with its geometry: "id left top width height".
+# Wine makes the X window, title and all, before the window is shown: only a mapped one is clicked.
 picture() { # <file name>
   local i line
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 100 * wait_scale; i++)); do
     line=$(xwininfo -root -children | awk -v t="\"$1 (200*150)\":" 'index($0, t) {
       for (i = 2; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+[+-]/) {split($i, g, /[x+]/); print $1, g[3], g[4], g[1], g[2]; exit}}')
-    [ -n "$line" ] && echo "$line" && return 0
+    [ -n "$line" ] && xwininfo -id "${line%% *}" | grep -q IsViewable && echo "$line" && return 0
     sleep 0.1
   done
   return 1
 }
-read -r a_id a_left a_top a_width a_height <<<"$(picture a.bmp)" || fail "no window shows a.bmp"
-read -r b_id b_left b_top _ <<<"$(picture b.bmp)" || fail "no window shows b.bmp"
-read -r c_id _ <<<"$(picture c.bmp)" || fail "no window shows c.bmp"
+read -r _ a_left a_top a_width a_height <<<"$(picture a.bmp)" || fail "no window shows a.bmp"
+read -r _ _ b_top _ <<<"$(picture b.bmp)" || fail "no window shows b.bmp"
+picture c.bmp >/dev/null || fail "no window shows c.bmp"
 [ "$b_top" -gt $((a_top + 12)) ] || fail "b.bmp's window covers a.bmp's caption"
-# Waits until the display's keyboard focus is on an X window; prints where it is.
-focus_on() { # <x window>
-  local i now
-  for ((i = 0; i < 100; i++)); do
-    now=$(printf '0x%x' "$(xdotool getwindowfocus 2>/dev/null || echo 0)")
-    [ "$((now))" = "$(($1))" ] && break
-    sleep 0.1
+# Waits until the window with the keyboard, the program's foreground window, is the picture's, for
+# up to ten seconds; prints its title. Asked of the program, not of the display: now and then Wine
+# leaves the display's focus on the window before (seen after the Window menu below), while the
+# keys go to the program's foreground window.
+keys_with() { # <file name>
+  local now until=$((SECONDS + 10 * wait_scale))
+  while :; do
+    now=$("$run" "$state" "$driver" active title | tr -d '\r')
+    [ "$now" = "$1 (200*150)" ] || ((SECONDS >= until)) || { sleep 0.1; continue; }
+    echo "$now"
+    return
   done
-  echo "$now"
 }
 
 xdotool mousemove $((a_left + 80)) $((a_top + 8)) click 1
-[ "$(($(focus_on "$a_id")))" = "$((a_id))" ] || fail "a click on a.bmp's caption did not activate it"
+now=$(keys_with a.bmp)
+[ "$now" = "a.bmp (200*150)" ] || fail "a click on a.bmp's caption did not activate it: the keys are with \"$now\""
 xdotool key ctrl+t
 "$run" "$state" "$driver" choose Transform 3013 Zooming 10000 || fail "Ctrl+T opened no Transform dialog"
 "$run" "$state" "$driver" press Transform 3012 10000 || fail "could not press Do"
 "$run" "$state" "$driver" gone "#32770" 10000 || fail "the Transform dialog stayed open after Do"
-now=$(focus_on "$a_id")
-[ "$((now))" = "$((a_id))" ] ||
-  fail "after Do the keyboard is with X window $now, not with a.bmp's ($a_id; b.bmp $b_id, c.bmp $c_id)"
+now=$(keys_with a.bmp)
+[ "$now" = "a.bmp (200*150)" ] || fail "after Do the keyboard is with \"$now\", not with a.bmp's window"
 
 # Do! from the popup of the right button, in the middle of the picture on top.
 xdotool mousemove $((a_left + a_width / 2)) $((a_top + a_height / 2)) click 3
@@ -65,7 +69,8 @@ xdotool key Down Return
 
 # c.bmp brought up through the Window menu: its picture is all blue still.
 "$run" "$state" "$driver" command OvrinMAIN 32403 || fail "could not choose c.bmp in the Window menu"
-[ "$(($(focus_on "$c_id")))" = "$((c_id))" ] || fail "the Window menu did not bring up c.bmp"
+now=$(keys_with c.bmp)
+[ "$now" = "c.bmp (200*150)" ] || fail "the Window menu did not bring up c.bmp: the keyboard is with \"$now\""
 read -r x y w h <<<"$("$run" "$state" "$driver" where OvrinEDIT | tr -d '\r')"
 for _ in $(seq 1 50); do
   import -window root -crop "${w}x${h}+${x}+${y}" +repage "$app/c.png" 2>/dev/null || fail "no screenshot"

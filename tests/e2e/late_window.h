@@ -1,0 +1,3 @@
+#pragma once
+#define kLateDialog 100
+#define kOpenLateDialog 101
