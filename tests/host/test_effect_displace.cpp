@@ -2,6 +2,7 @@
 // refraction through water, corrugated sheet and ripple, one refracted pixel worked by hand, and
 // the texture's height map built from the module's generator as it starts after loading.
 #include "effect_fixture.h"
+#include <chrono>
 
 namespace {
 
@@ -138,8 +139,8 @@ int QZCAPI CountProgress(int, int, int)
     return 0;
 }
 
-// The texture's map made bump by bump from seed; false, the seed left after the bump that would
-// pass the int range, when one does.
+// The texture's map made bump by bump from seed, the seed left after the whole draw; false when a
+// cell passes the int range.
 bool TextureMapFrom(uint32_t &seed, int w, int h, int r, int density, std::vector<int> *out)
 {
     auto random = [&seed] {
@@ -158,10 +159,10 @@ bool TextureMapFrom(uint32_t &seed, int w, int h, int r, int density, std::vecto
                     long long dome = d2 < r2 ? std::max(0LL, (long long)(16 * sqrt((double)(r2 - d2)) + 0.5)) : 0;
                     map[(size_t)(((i + dy) % h + h) % h) * w + ((c + dx) % w + w) % w] += std::max(0LL, dome - sink);
                 }
-            for (long long v : map)
-                if (v > INT32_MAX)
-                    return false;
         }
+    for (long long v : map)
+        if (v > INT32_MAX)
+            return false;
     out->assign(map.begin(), map.end());
     return true;
 }
@@ -225,9 +226,9 @@ TEST_F(DisplaceEffectTest, TextureBumpsFoldedOntoANarrowMap)
     ExpectTexture(Rect{1, 1, 3, 80}, 40, 2000, 150, &seed);
 }
 
-// Every cell of a 120 x 100 map a bump of radius 60: so many bumps, each reaching over a quarter of
-// the map, that they are added all at once through the transform of the map.
-TEST_F(DisplaceEffectTest, TextureOfDenseBumpsAddedAtOnce)
+// Every cell of a 120 x 100 map a bump of radius 60, each reaching over a quarter of the map: they
+// go in against a depth all share.
+TEST_F(DisplaceEffectTest, TextureOfDenseBumps)
 {
     MakeRamps(122, 101);
     ExpectTexture(Rect{1, 0, 120, 99}, 60, 12100, 10000);
@@ -263,10 +264,36 @@ TEST_F(DisplaceEffectTest, TextureRefusesHeightsPastTheIntRange)
     EXPECT_EQ(dest, std::vector<uint32_t>(pic.px.size(), kUnwritten));
 }
 
-// Radius 600 on a map of 6 x 4, every place a bump: the heights pass the int range before the
-// last bumps, the texture is refused, and the generator goes on from the bump that passed it, so
-// the next texture is the one the formula draws from there.
-TEST_F(DisplaceEffectTest, ARefusedTextureLeavesTheGeneratorAfterTheBumpThatPassedTheRange)
+// A texture whose map takes many seconds to make (2048 x 2048, radius 1000, density 1000) reports
+// its progress while the map is made, before any row, so that the host can show its window and
+// take a cancel; a cancel there ends the effect at once, nothing written.
+int g_firstDone = -1;
+int QZCAPI CancelAtOnce(int done, int, int)
+{
+    if (g_progressCalls++ == 0)
+        g_firstDone = done;
+    return 1;
+}
+
+TEST_F(DisplaceEffectTest, TextureCancelledWhileItsMapIsMade)
+{
+    MakeRamps(2048, 2048);
+    Params({"1000", "1000", "3", "130"});
+    g_progressCalls = 0, g_firstDone = -1;
+    std::vector<uint32_t> dest;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run("Texture", Rect{0, 0, 2047, 2047}, &dest, CancelAtOnce), 0);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(g_progressCalls, 1);
+    EXPECT_EQ(g_firstDone, 0); // the preparation's report, no row's
+    EXPECT_LT(seconds, 5.0);   // the whole map takes over twenty seconds
+    EXPECT_TRUE(std::all_of(dest.begin(), dest.end(), [](uint32_t c) { return c == kUnwritten; }));
+}
+
+// Radius 600 on a map of 6 x 4, every place a bump: the heights pass the int range, the texture is
+// refused, and the generator goes on from the end of the whole draw, so the next texture is the
+// one the formula draws from there.
+TEST_F(DisplaceEffectTest, ARefusedTextureLeavesTheGeneratorAfterTheWholeDraw)
 {
     MakeRamps(8, 6);
     Rect rect{1, 1, 6, 4};

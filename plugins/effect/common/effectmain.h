@@ -51,32 +51,69 @@ inline int RowCount(const Area &a)
     return rows > INT32_MAX ? INT32_MAX : (int)rows;
 }
 
+// Rows y0 .. y1 of the area from the top (all of it, or a span of it): row(y) computes and writes
+// what it can of row y, then progress is reported as for the whole area. The call (0, rows, 0) is
+// made first when the span starts the area, unless the module made it already, and (rows, rows, 0)
+// last when it ends it. 1 done, 0 cancelled.
+template <class Row> int RunRowSpan(const Area &a, long long y0, long long y1, Row row, bool started = false)
+{
+    int rows = RowCount(a);
+    if (!started && y0 == a.top && a.progress)
+        a.progress(0, rows, 0);
+    for (long long y = y0; y <= y1; y++) {
+        row((int)y);
+        if (a.progress && a.progress((int)(y - a.top), rows, 0))
+            return 0;
+    }
+    if (y1 == a.bottom && a.progress)
+        a.progress(rows, rows, 0);
+    return 1;
+}
+
 // The rows of the area from the top: row(y) computes and writes what it can of row y, then
 // progress is reported. The call (0, rows, 0) is made first unless the module made it already.
 // 1 done, 0 cancelled.
 template <class Row> int RunEachRow(const Area &a, Row row, bool started = false)
 {
-    int rows = RowCount(a);
-    if (!started && a.progress)
-        a.progress(0, rows, 0);
-    for (long long y = a.top; y <= a.bottom; y++) {
-        row((int)y);
-        if (a.progress && a.progress((int)(y - a.top), rows, 0))
-            return 0;
-    }
-    if (a.progress)
-        a.progress(rows, rows, 0);
-    return 1;
+    return RunRowSpan(a, a.top, a.bottom, row, started);
 }
 
-// Every pixel of the area, rows from the top: before(y) starts each row, pixel(x, y, &colour)
-// gives the colour to write with useAlpha (false leaves the pixel unwritten), and progress is
-// reported after each row. 1 done, 0 cancelled.
+// Work before the first row that may take long (a table the rows read): Tick() now and then, and
+// about every tenth of a second it reports progress(0, rows, 0), so that the host can show its
+// window, repaint and take a cancel. False once cancelled; a quick preparation reports nothing.
+class Preparing {
+public:
+    explicit Preparing(const Area &a) : progress_(a.progress), rows_(RowCount(a)), last_(GetTickCount()) {}
+    bool Tick()
+    {
+        if (cancelled_ || !progress_)
+            return !cancelled_;
+        DWORD now = GetTickCount();
+        if (now - last_ < kSpacingMs)
+            return true;
+        last_ = now;
+        cancelled_ = progress_(0, rows_, 0) != 0;
+        return !cancelled_;
+    }
+    bool Cancelled() const { return cancelled_; }
+
+private:
+    static const DWORD kSpacingMs = 100;
+    QzProgressProc progress_;
+    int rows_;
+    DWORD last_;
+    bool cancelled_ = false;
+};
+
+// Every pixel of rows y0 .. y1 of the area, rows from the top: before(y) starts each row,
+// pixel(x, y, &colour) gives the colour to write with useAlpha (false leaves the pixel unwritten),
+// and progress is reported after each row as RunRowSpan does. 1 done, 0 cancelled.
 template <class Row, class Pixel>
-int RunPixels(const Area &a, Row before, Pixel pixel, int useAlpha = 0, bool started = false)
+int RunPixelSpan(const Area &a, long long y0, long long y1, Row before, Pixel pixel, int useAlpha = 0,
+                 bool started = false)
 {
-    return RunEachRow(
-        a,
+    return RunRowSpan(
+        a, y0, y1,
         [&](int y) {
             before(y);
             for (long long x = a.left; x <= a.right; x++) {
@@ -86,6 +123,13 @@ int RunPixels(const Area &a, Row before, Pixel pixel, int useAlpha = 0, bool sta
             }
         },
         started);
+}
+
+// Every pixel of the area (RunPixelSpan over all its rows).
+template <class Row, class Pixel>
+int RunPixels(const Area &a, Row before, Pixel pixel, int useAlpha = 0, bool started = false)
+{
+    return RunPixelSpan(a, a.top, a.bottom, before, pixel, useAlpha, started);
 }
 
 inline void NoRowStart(int) {}

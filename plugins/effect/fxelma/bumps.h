@@ -1,10 +1,11 @@
 // The bumps of the texture: round domes dropped at random centres of a map whose edges wrap
 // around, each sunk by a random depth. This file holds the generator, the dome and the adding of
-// one bump's cells row by row; kernels.h adds the bumps as wide as the map at once.
+// runs of a dome row's heights onto rows of the map.
 #pragma once
 #include "../common/effectmain.h"
 #include <algorithm>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <math.h>
 
 namespace {
@@ -22,42 +23,129 @@ inline long long Wrap(long long v, long long size)
     return m < 0 ? m + size : m;
 }
 
-// The bumps the generator draws, cell by cell of the map from the top (from cell `first` on, row x
-// width + column): a cell holds one when its first number falls below the density, the second
-// giving its depth below 16 r. visit(column, row, depth) returns false to stop drawing there.
-template <class Visit>
-void DrawBumps(long long width, long long height, int r, int density, uint32_t &seed, Visit visit, long long first = 0)
+// What the generator's numbers mean for a radius and density: a cell holds a bump when its first
+// number mod chance falls below the density, the second number mod sink giving its depth.
+struct Draw {
+    long long chance, density, sink;
+    Draw(long long r, long long d) : chance(200 * r + 100), density(d), sink(16 * r) {}
+    // Every cell a bump: no number mod chance reaches the density.
+    bool Dense() const { return density >= std::min(chance, 32768LL); }
+    // The deepest depth drawn, plus one.
+    long long Depths() const { return std::min(sink, 32768LL); }
+};
+
+// One row of the map's bumps, cell by cell from the left: the columns and depths of those it holds
+// (at most width of each); the generator goes on past the row. The count.
+inline long long DrawRow(long long width, const Draw &d, uint32_t &seed, int *columns, int *depths)
 {
-    long long chance = 200 * (long long)r + 100, sink = 16 * (long long)r;
-    for (long long row = first / width; row < height; row++)
-        for (long long column = row == first / width ? first % width : 0; column < width; column++) {
-            if (NextRandom(seed) % chance >= density)
-                continue;
-            long long depth = NextRandom(seed) % sink;
-            if (!visit(column, row, depth))
-                return;
-        }
+    long long n = 0;
+    for (long long column = 0; column < width; column++) {
+        if (NextRandom(seed) % d.chance >= d.density)
+            continue;
+        columns[n] = (int)column;
+        depths[n++] = (int)(NextRandom(seed) % d.sink);
+    }
+    return n;
 }
 
-struct HeightMap {
-    int *cells;
-    long long width, height;
-    int At(long long x, long long y) const { return cells[Wrap(y, height) * width + Wrap(x, width)]; }
-};
+// A cell worked as uint32 that passes the int range; no add takes one past 2^32 unseen, as every
+// cell stays within the int range before an add and no add is more.
+inline bool Passed(uint32_t v) { return v > (uint32_t)INT32_MAX; }
 
-// The map while bumps are added to it. Every cell is at most kMostHeight before a bump, and a bump
-// adds at most that much to a cell at once, so a cell never passes 2^32 unseen: one that passes
-// the int range shows in its top bit, which the adding gathers by OR-ing what it writes.
-const uint32_t kMostHeight = INT32_MAX;
-struct Field {
-    uint32_t *cells;
-    long long width, height;
+// The height map: width x height cells (or a band of its rows, first and on, wrapping round),
+// row by row, each row with pad cells on either side that take what a dome adds past the row's
+// ends until they are folded back onto it (Fold), so that a dome row is added without minding the
+// ends. The cells are ints; while the map is made they are worked as uint32.
+class HeightMap {
+public:
+    HeightMap() = default;
+    HeightMap(const HeightMap &) = delete;
+    HeightMap &operator=(const HeightMap &) = delete;
+    ~HeightMap() { free(block_); }
+
+    // The map for bumps of radius r, or count of its rows from row first: the rows padded by r + 7
+    // (what the widest dome row needs), at most half a row so that the padding is no more than the
+    // map itself, when that can be had. False without memory.
+    bool Open(long long width, long long height, long long r, long long first = 0, long long count = -1)
+    {
+        free(block_);
+        width_ = width, height_ = height, first_ = first, rows_ = count < 0 ? height : count;
+        pad_ = std::min(r + 7, width / 2);
+        pad_ = pad_ >= 8 ? pad_ : 0;
+        block_ = fx::Allocate<uint32_t>(rows_, width + 2 * pad_);
+        if (!block_ && pad_)
+            pad_ = 0, block_ = fx::Allocate<uint32_t>(rows_, width);
+        stride_ = width + 2 * pad_;
+        return block_ != NULL;
+    }
+    long long Width() const { return width_; }
+    long long Height() const { return height_; }
+    long long Pad() const { return pad_; }
+    // The cells held: the band's rows and their pads.
+    long long Cells() const { return rows_ * stride_; }
+    // Map row y's first cell (NULL when the band leaves it out); its pads lie before it and after
+    // its last.
+    uint32_t *Row(long long y)
+    {
+        long long i = y - first_ < 0 ? y - first_ + height_ : y - first_;
+        return i < rows_ ? block_ + i * stride_ + pad_ : NULL;
+    }
+    // Whether a dome of radius r centred on row y reaches a row the map holds.
+    bool Reaches(long long y, long long r) const
+    {
+        if (rows_ + 2 * r >= height_)
+            return true;
+        long long after = y - first_ < 0 ? y - first_ + height_ : y - first_; // rows from the band's first
+        return after < rows_ + r || after >= height_ - r;
+    }
+    // A cell of a row the map holds, both wrapped round.
+    int At(long long x, long long y) const
+    {
+        long long i = Wrap(y - first_, height_);
+        return (int)block_[i * stride_ + pad_ + Wrap(x, width_)];
+    }
+    // Every cell v, the pads 0.
+    void Fill(uint32_t v)
+    {
+        for (long long i = 0; i < rows_ * stride_; i++)
+            block_[i] = 0;
+        for (long long i = 0; v && i < rows_; i++)
+            for (long long x = 0; x < width_; x++)
+                block_[i * stride_ + pad_ + x] = v;
+    }
+    // The pads added onto the ends of their rows, and cleared. The OR of the cells they land on.
+    uint32_t Fold()
+    {
+        uint32_t written = 0;
+        for (long long i = 0; i < rows_ && pad_; i++) {
+            uint32_t *row = block_ + i * stride_ + pad_;
+            for (long long k = 0; k < pad_; k++) {
+                written |= row[width_ - pad_ + k] += row[k - pad_];
+                written |= row[k] += row[width_ + k];
+                row[k - pad_] = row[width_ + k] = 0;
+            }
+        }
+        return written;
+    }
+    // Whether a cell of the rows held passes the int range.
+    bool AnyPassed() const
+    {
+        for (long long i = 0; i < rows_; i++)
+            for (long long x = 0; x < width_; x++)
+                if (Passed(block_[i * stride_ + pad_ + x]))
+                    return true;
+        return false;
+    }
+
+private:
+    uint32_t *block_ = NULL;
+    long long width_ = 0, height_ = 0, first_ = 0, rows_ = 0, pad_ = 0, stride_ = 0;
 };
-inline bool Passed(uint32_t written) { return written > kMostHeight; }
 
 // The domes of the bumps: 16 sqrt(r^2 - d^2), rounded, inside the radius; 0 outside. Read from a
-// quarter table when one of a few megabytes holds it (the dome is the same in every quarter),
-// worked out each time otherwise. The domes reach 16 r, which the caller keeps within int range.
+// quarter table when one no larger than `budget` cells holds it (the dome is the same in every
+// quarter), worked out each time otherwise. The domes reach 16 r, which the caller keeps within
+// int range.
 class Dome {
 public:
     Dome() = default;
@@ -65,19 +153,24 @@ public:
     Dome &operator=(const Dome &) = delete;
     ~Dome() { free(table_); }
 
-    void Open(long long r)
+    void Open(long long r, long long budget)
     {
         r_ = r;
-        if ((r + 1) * (r + 1) <= kTableCells && (table_ = fx::Allocate<int>(r + 1, r + 1)) != NULL)
-            for (long long dy = 0; dy <= r; dy++)
-                for (long long dx = 0; dx <= r; dx++)
-                    table_[dy * (r + 1) + dx] = (int)Work(dx, dy);
+        if ((r + 1) * (r + kPad) <= budget && (table_ = fx::Allocate<int>(r + 1, r + kPad)) != NULL)
+            for (long long dy = 0; dy <= r; dy++) {
+                int *row = table_ + dy * (r + kPad);
+                Work(0, r + 1, dy, row);
+                for (long long dx = r + 1; dx < r + kPad; dx++)
+                    row[dx] = 0;
+            }
     }
     long long Radius() const { return r_; }
     // The height at (dx, dy), both 0 .. r.
-    long long At(long long dx, long long dy) const { return table_ ? table_[dy * (r_ + 1) + dx] : Work(dx, dy); }
-    // Row dy of the table (dx 0 .. r), or NULL when the heights are worked out each time.
-    const int *TableRow(long long dy) const { return table_ ? table_ + dy * (r_ + 1) : NULL; }
+    long long At(long long dx, long long dy) const { return table_ ? table_[dy * (r_ + kPad) + dx] : Work(dx, dy); }
+    // Row dy of the table (dx 0 .. r, then kPad - 1 heights of 0, so that eight heights may be
+    // read from any dx), or NULL when the heights are worked out each time.
+    const int *TableRow(long long dy) const { return table_ ? table_ + dy * (r_ + kPad) : NULL; }
+    static const long long kPad = 8;
     // The widest dx of row dy whose height passes t; -1 when none does.
     long long HalfWidth(long long dy, long long t) const
     {
@@ -122,7 +215,6 @@ public:
     }
 
 private:
-    static const long long kTableCells = 1 << 22;
     static const long long kExactSquares = 90000000; // r^2 below 2^53
     long long r_ = 0;
     int *table_ = NULL;
@@ -131,18 +223,20 @@ private:
 // The half widths of the rows of a dome above t, row after row from the middle (they only narrow).
 class Edge {
 public:
-    Edge(const Dome &dome, long long t) : dome_(dome), t_(t), half_(dome.HalfWidth(0, t)) {}
+    Edge() = default;
+    Edge(const Dome &dome, long long t) { Start(dome, t); }
+    void Start(const Dome &dome, long long t) { dome_ = &dome, t_ = t, half_ = dome.HalfWidth(0, t); }
     // Row dy (each row once, from 0 up): its widest dx above t, -1 when none.
     long long Next(long long dy)
     {
-        while (half_ >= 0 && dome_.At(half_, dy) <= t_)
+        while (half_ >= 0 && dome_->At(half_, dy) <= t_)
             half_--;
         return half_;
     }
 
 private:
-    const Dome &dome_;
-    long long t_, half_;
+    const Dome *dome_ = NULL;
+    long long t_ = 0, half_ = -1;
 };
 
 inline uint32_t OrLanes(__m128i v)
@@ -152,98 +246,177 @@ inline uint32_t OrLanes(__m128i v)
     return (uint32_t)_mm_cvtsi128_si32(v);
 }
 
-// Adds v[0] - depth, v[step] - depth, ... (n heights, step 1 or -1) onto a row of the field from
-// column x on, wrapping round its end; the OR of the cells written, returned early once one passes.
-inline uint32_t AddRun(uint32_t *row, long long width, long long x, const int *v, long long n, int step, int depth)
+// Adds v[0] - off, v[step] - off, ... (n heights, step 1 or -1; off - v[...] with Minus) onto row a,
+// and row b when it is not NULL, from column x on, wrapping round the rows' end; the OR of the
+// cells written (a cell that passes the int range shows in its top bit).
+template <bool Minus>
+inline uint32_t AddRun(uint32_t *a, uint32_t *b, long long width, long long x, const int *v, long long n, int step,
+                       int off)
 {
-    const __m128i d = _mm_set1_epi32(depth);
+    const __m128i o = _mm_set1_epi32(off);
     uint32_t written = 0;
     while (n > 0) {
         long long piece = std::min(n, width - x), k = 0;
-        uint32_t *out = row + x;
+        uint32_t *p = a + x, *q = b ? b + x : NULL;
         __m128i all = _mm_setzero_si128();
-        if (step > 0) {
-            for (; k + 4 <= piece; k += 4) {
-                __m128i h = _mm_sub_epi32(_mm_loadu_si128((const __m128i *)(v + k)), d);
-                __m128i m = _mm_add_epi32(_mm_loadu_si128((const __m128i *)(out + k)), h);
-                _mm_storeu_si128((__m128i *)(out + k), m);
-                all = _mm_or_si128(all, m);
+        for (; k + 4 <= piece; k += 4) {
+            __m128i h = step > 0 ? _mm_loadu_si128((const __m128i *)(v + k))
+                                 : _mm_shuffle_epi32(_mm_loadu_si128((const __m128i *)(v - k - 3)), 0x1B);
+            h = Minus ? _mm_sub_epi32(o, h) : _mm_sub_epi32(h, o);
+            __m128i m = _mm_add_epi32(_mm_loadu_si128((const __m128i *)(p + k)), h);
+            _mm_storeu_si128((__m128i *)(p + k), m);
+            all = _mm_or_si128(all, m);
+            if (q) {
+                __m128i mq = _mm_add_epi32(_mm_loadu_si128((const __m128i *)(q + k)), h);
+                _mm_storeu_si128((__m128i *)(q + k), mq);
+                all = _mm_or_si128(all, mq);
             }
-            for (; k < piece; k++)
-                written |= out[k] += (uint32_t)(v[k] - depth);
-        } else {
-            for (; k + 4 <= piece; k += 4) {
-                __m128i h = _mm_shuffle_epi32(_mm_loadu_si128((const __m128i *)(v - k - 3)), 0x1B);
-                __m128i m = _mm_add_epi32(_mm_loadu_si128((const __m128i *)(out + k)), _mm_sub_epi32(h, d));
-                _mm_storeu_si128((__m128i *)(out + k), m);
-                all = _mm_or_si128(all, m);
-            }
-            for (; k < piece; k++)
-                written |= out[k] += (uint32_t)(v[-k] - depth);
+        }
+        for (; k < piece; k++) {
+            uint32_t h = (uint32_t)(Minus ? off - v[step * k] : v[step * k] - off);
+            written |= p[k] += h;
+            if (q)
+                written |= q[k] += h;
         }
         written |= OrLanes(all);
-        if (Passed(written))
-            return written;
         v += step * piece, n -= piece, x = 0;
     }
     return written;
 }
 
-// The heights of row dy at dx = from .. to (whole row: -r .. r) less depth, added onto row y of the
-// field with dx 0 at column x0; the OR of the cells written.
-inline uint32_t AddDomeRun(Field &f, long long y, long long x0, const Dome &dome, long long dy, long long from,
-                           long long to, long long depth)
+// One step of a ring: four heights v, less or from off, added to the row from column x + k on and,
+// backwards, to the four columns before x - k + 1; the cells written OR-ed into all when watched.
+template <bool Watch>
+inline void AddFour(uint32_t *row, long long x, long long k, __m128i v, __m128i back, __m128i &all)
 {
-    uint32_t *row = f.cells + y * f.width, written = 0;
+    __m128i *right = (__m128i *)(row + x + k), *left = (__m128i *)(row + x - k - 3);
+    __m128i r = _mm_add_epi32(_mm_loadu_si128(right), v), l = _mm_add_epi32(_mm_loadu_si128(left), back);
+    _mm_storeu_si128(right, r);
+    _mm_storeu_si128(left, l);
+    if (Watch)
+        all = _mm_or_si128(all, _mm_or_si128(r, l));
+}
+
+// The cells of a dome row with inner < |dx| <= outer, read from its table row t, their heights less
+// off (off less them with Minus), added onto rows a and b (b may be NULL) with dx 0 at column x,
+// where both halves and three cells past each end lie inside the rows: four cells at a time from
+// the middle out, the right half forward and the left half backward, the lanes past the end adding
+// 0 (the table row ends in zeros). With Watch, the OR of the cells written.
+template <bool Minus, bool Watch>
+inline uint32_t AddRingInside(uint32_t *a, uint32_t *b, long long x, const int *t, long long inner, long long outer,
+                              int off)
+{
+    static const int kKeep[4][4] = {{-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}, {-1, -1, -1, -1}};
+    const __m128i o = _mm_set1_epi32(off);
+    __m128i all = _mm_setzero_si128();
+    long long k = inner + 1;
+    if (k == 0) { // the middle has no mirror image
+        uint32_t h = (uint32_t)(Minus ? off - t[0] : t[0] - off);
+        all = _mm_cvtsi32_si128((int)(a[x] += h));
+        if (b)
+            b[x] += h, all = _mm_or_si128(all, _mm_cvtsi32_si128((int)b[x]));
+        k = 1;
+    }
+    auto heights = [&](long long k) {
+        __m128i v = _mm_loadu_si128((const __m128i *)(t + k));
+        v = Minus ? _mm_sub_epi32(o, v) : _mm_sub_epi32(v, o);
+        return outer - k < 3 ? _mm_and_si128(v, _mm_loadu_si128((const __m128i *)kKeep[outer - k])) : v;
+    };
+    if (b) {
+        for (; k <= outer; k += 4) {
+            __m128i v = heights(k), back = _mm_shuffle_epi32(v, 0x1B);
+            AddFour<Watch>(a, x, k, v, back, all);
+            AddFour<Watch>(b, x, k, v, back, all);
+        }
+    } else {
+        for (; k <= outer; k += 4) {
+            __m128i v = heights(k);
+            AddFour<Watch>(a, x, k, v, _mm_shuffle_epi32(v, 0x1B), all);
+        }
+    }
+    return Watch ? OrLanes(all) : 0;
+}
+
+// AddRingInside eight cells at a time, where the processor has AVX2: the rings of wide domes are
+// long. The ring and seven cells past each end lie inside the rows.
+template <bool Minus, bool Watch>
+__attribute__((target("avx2"))) uint32_t AddRingInside8(uint32_t *a, uint32_t *b, long long x, const int *t,
+                                                        long long inner, long long outer, int off)
+{
+    static const int kLanes[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    const __m256i o = _mm256_set1_epi32(off), lanes = _mm256_loadu_si256((const __m256i *)kLanes);
+    const __m256i backwards = _mm256_set_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i all = _mm256_setzero_si256();
+    long long k = inner + 1;
+    if (k == 0) { // the middle has no mirror image
+        uint32_t h = (uint32_t)(Minus ? off - t[0] : t[0] - off);
+        all = _mm256_castsi128_si256(_mm_cvtsi32_si128((int)(a[x] += h)));
+        if (b)
+            b[x] += h, all = _mm256_or_si256(all, _mm256_castsi128_si256(_mm_cvtsi32_si128((int)b[x])));
+        k = 1;
+    }
+    uint32_t *rows[2] = {a, b};
+    for (; k <= outer; k += 8) {
+        __m256i v = _mm256_loadu_si256((const __m256i *)(t + k));
+        v = Minus ? _mm256_sub_epi32(o, v) : _mm256_sub_epi32(v, o);
+        if (outer - k < 7) // lanes past the end add 0
+            v = _mm256_and_si256(v, _mm256_cmpgt_epi32(_mm256_set1_epi32((int)(outer - k + 1)), lanes));
+        __m256i back = _mm256_permutevar8x32_epi32(v, backwards);
+        for (int i = 0; i < 2; i++) {
+            uint32_t *row = rows[i];
+            if (!row)
+                continue;
+            __m256i *right = (__m256i *)(row + x + k), *left = (__m256i *)(row + x - k - 7);
+            __m256i r = _mm256_add_epi32(_mm256_loadu_si256(right), v);
+            __m256i l = _mm256_add_epi32(_mm256_loadu_si256(left), back);
+            _mm256_storeu_si256(right, r);
+            _mm256_storeu_si256(left, l);
+            if (Watch)
+                all = _mm256_or_si256(all, _mm256_or_si256(r, l));
+        }
+    }
+    if (!Watch)
+        return 0;
+    __m128i half = _mm_or_si128(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
+    return OrLanes(half);
+}
+
+// Whether the processor adds eight cells at a time (asked once).
+inline bool EightLanes()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+// The heights of dome row dy at dx = from .. to, less off (off less them with Minus), added onto
+// rows a and b (b may be NULL) with dx 0 at column x0 (0 .. width - 1); the OR of the cells
+// written.
+template <bool Minus>
+inline uint32_t AddDomeRun(uint32_t *a, uint32_t *b, long long width, long long x0, const Dome &dome, long long dy,
+                           long long from, long long to, long long off)
+{
+    uint32_t written = 0;
     // Left of the middle the row is read backwards: dx = from .. to is |dx| = -from down to -to.
-    for (int side = 0; side < 2 && !Passed(written); side++) {
-        long long a = side ? std::max(from, 0LL) : from, b = side ? to : std::min(to, -1LL);
-        if (a > b)
+    for (int side = 0; side < 2; side++) {
+        long long lo = side ? std::max(from, 0LL) : from, hi = side ? to : std::min(to, -1LL);
+        if (lo > hi)
             continue;
-        long long x = Wrap(x0 + a, f.width), m = side ? a : -a, n = b - a + 1;
+        long long x = x0 + lo, m = side ? lo : -lo, n = hi - lo + 1;
+        x = x >= 0 && x < width ? x : x < 0 && x >= -width ? x + width : Wrap(x, width);
         int step = side ? 1 : -1;
         if (const int *t = dome.TableRow(dy)) {
-            written |= AddRun(row, f.width, x, t + m, n, step, (int)depth);
+            written |= AddRun<Minus>(a, b, width, x, t + m, n, step, (int)off);
             continue;
         }
         int heights[1024];
-        while (n > 0 && !Passed(written)) {
+        while (n > 0) {
             long long k = std::min(n, 1024LL), low = step > 0 ? m : m - k + 1;
             dome.Work(low, k, dy, heights);
-            written |= AddRun(row, f.width, x, step > 0 ? heights : heights + k - 1, k, step, (int)depth);
-            m += step * k, n -= k, x = (x + k) % f.width;
+            written |= AddRun<Minus>(a, b, width, x, step > 0 ? heights : heights + k - 1, k, step, (int)off);
+            m += step * k, n -= k, x = (x + k) % width;
         }
     }
     return written;
-}
-
-// One bump centred on (column, row), sunk by depth: its cells above the depth added row by row
-// of the dome from the middle, rows and columns wrapping round the map. False as soon as a cell
-// passes the int range.
-inline bool AddBumpCells(Field &f, const Dome &dome, long long column, long long row, long long depth)
-{
-    Edge edge(dome, depth);
-    for (long long dy = 0, half; dy <= dome.Radius() && (half = edge.Next(dy)) >= 0; dy++)
-        for (int side = 0; side < (dy ? 2 : 1); side++)
-            if (Passed(AddDomeRun(f, Wrap(side ? row + dy : row - dy, f.height), column, dome, dy, -half, half, depth)))
-                return false;
-    return true;
-}
-
-// What one bump sunk by depth adds to the cell it is centred on, the cells of its dome that fall
-// there as the map wraps (dx a multiple of the width, dy of the height); worked out only as far as
-// needed to pass `enough`. For bumps so wide that this alone may pass the int range.
-inline long long CentreHeight(const Dome &dome, long long width, long long height, long long depth, long long enough)
-{
-    long long sum = 0, r = dome.Radius();
-    for (long long dy = 0; dy <= r && sum <= enough; dy += height) {
-        long long half = dome.HalfWidth(dy, depth);
-        if (half < 0)
-            break;
-        for (long long dx = 0; dx <= half && sum <= enough; dx += width)
-            sum += (dome.At(dx, dy) - depth) * (dx ? 2 : 1) * (dy ? 2 : 1);
-    }
-    return sum;
 }
 
 } // namespace
