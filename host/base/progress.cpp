@@ -7,9 +7,13 @@
 #include <commctrl.h>
 
 namespace {
-enum { kStepCommand = 3003, kBarId = 100, kPaintSpacingMs = 40 };
+enum { kStepCommand = 3003, kBarId = 100, kPaintSpacingMs = 40, kQuietMs = 300, kLookSpacingMs = 50 };
 
 HWND s_window;
+// An effect's run: its window offers Cancel, taken by the user; the queue is looked at from a
+// while after the window opened, now and then.
+bool s_cancelable, s_cancelled;
+int64_t s_opened, s_looked;
 int64_t s_lastPaint; // when a bar was last painted, in milliseconds of the clock
 char s_text[kProgressTextBytes];
 char s_shownText[kProgressTextBytes]; // what the progress window shows, drawn again when it repaints
@@ -67,25 +71,74 @@ HWND Bar(HWND dialog)
     return (HWND)GetWindowLongPtrA(dialog, DWLP_USER);
 }
 
-void OpenWindow(const char *text, int &counter)
+// Room under the bar for a Cancel button, which has the keys.
+void AddCancelButton(HWND dialog)
+{
+    RECT outer, inner;
+    GetWindowRect(dialog, &outer);
+    SetWindowPos(dialog, NULL, 0, 0, outer.right - outer.left, outer.bottom - outer.top + 34,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetClientRect(dialog, &inner);
+    HWND button = CreateWindowExA(0, "BUTTON", "Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                                  (inner.right - 80) / 2, inner.bottom - 32, 80, 24, dialog, (HMENU)IDCANCEL,
+                                  g_instance, NULL);
+    SendMessageA(button, WM_SETFONT, SendMessageA(dialog, WM_GETFONT, 0, 0), FALSE);
+}
+
+void OpenWindow(const char *text, int &counter, bool cancelable)
 {
     s_window = CreateProgressDialog(g_mainWindow);
     counter = 0;
     s_shown = 0;
+    s_cancelable = cancelable && s_window, s_cancelled = false;
+    s_opened = s_looked = Now();
     if (!s_window)
         return;
+    if (s_cancelable)
+        AddCancelButton(s_window);
     ShowProgressDialog(s_window);
     DrawProgressText(s_window, text);
+    if (s_cancelable && GetActiveWindow() == s_window)
+        SetFocus(GetDlgItem(s_window, IDCANCEL));
 }
 
-int Progress(int done, int total, const char *text, int &counter)
+bool InProgressWindow(HWND w)
+{
+    return s_window && (w == s_window || IsChild(s_window, w));
+}
+
+// While an effect runs, the program's windows repaint and the progress window takes its Cancel
+// (the button, or Escape anywhere); any other input is dropped, as under a dialog that holds the
+// program, and everything else stays queued for when the effect is done.
+void LookAtTheQueue()
+{
+    MSG m;
+    for (int i = 0; i < 1000 && PeekMessageA(&m, NULL, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE); i++) {
+        if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE)
+            s_cancelled = true;
+        else if (InProgressWindow(m.hwnd) && !IsDialogMessageA(s_window, &m))
+            TranslateMessage(&m), DispatchMessageA(&m);
+    }
+    const UINT mouse[2][2] = {{WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
+    for (const UINT *range : mouse)
+        for (int i = 0; i < 1000 && PeekMessageA(&m, NULL, range[0], range[1], PM_REMOVE); i++)
+            if (InProgressWindow(m.hwnd))
+                DispatchMessageA(&m);
+    for (int i = 0; i < 1000 && PeekMessageA(&m, NULL, WM_PAINT, WM_PAINT, PM_REMOVE); i++)
+        DispatchMessageA(&m);
+    for (int i = 0; s_window && i < 1000 && PeekMessageA(&m, s_window, 0, 0, PM_REMOVE); i++)
+        if (!IsDialogMessageA(s_window, &m))
+            TranslateMessage(&m), DispatchMessageA(&m);
+}
+
+int Progress(int done, int total, const char *text, int &counter, bool cancelable = false)
 {
     struct Timed {
         int64_t start = StepTicks();
         ~Timed() { StepAddSince("progress-steps", start); }
     } timed;
     if (done == 0 && !s_window) {
-        OpenWindow(text, counter);
+        OpenWindow(text, counter, cancelable);
         return 0;
     }
     int target;
@@ -165,14 +218,28 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
                 s_shown++;
             return TRUE;
         }
+        if (LOWORD(wParam) == IDCANCEL && dialog == s_window && s_cancelable) {
+            s_cancelled = true;
+            return TRUE;
+        }
         break;
     }
     return FALSE;
 }
 
+// The effect's callback: its window offers Cancel, and from a while after it opened the queue is
+// looked at now and then (a quick effect runs as it always did); 1 once the user cancelled.
 int QZCAPI ShowEffectProgress(int done, int total, int)
 {
-    return Progress(done, total, "Now Processing...", s_effectSteps);
+    Progress(done, total, "Now Processing...", s_effectSteps, true);
+    if (!s_window || !s_cancelable)
+        return 0;
+    int64_t now = Now();
+    if (now - s_opened >= kQuietMs && now - s_looked >= kLookSpacingMs) {
+        s_looked = now;
+        LookAtTheQueue();
+    }
+    return s_cancelled ? 1 : 0;
 }
 
 int QZCAPI IgnoreProgress(int, int, int)

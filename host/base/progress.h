@@ -4,7 +4,7 @@
 
 enum { kProgressSteps = 20, kProgressTextBytes = 256 };
 
-int QZCAPI ShowEffectProgress(int done, int total, int reserved); // "Now Processing..."; never cancels
+int QZCAPI ShowEffectProgress(int done, int total, int reserved); // "Now Processing..."; 1 once cancelled
 int QZCAPI IgnoreProgress(int done, int total, int reserved);     // previews: nothing
 HWND ProgressWindow();            // the open progress window, or NULL
 void ForgetProgressWindow();      // users start afresh before they begin...

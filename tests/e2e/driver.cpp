@@ -429,8 +429,9 @@ static int Clicks(const char *cls, int x, int y, int n)
     ClientToScreen(w, &at);
     char args[64];
     snprintf(args, sizeof args, "click --repeat %d --delay 80 1 mousedown 2", n);
+    DWORD thread = GetWindowThreadProcessId(w, NULL); // found first: the click may close the window
     return PointerTo(w, at) && Xdo(args) && ButtonHeld(VK_MBUTTON, true) && Xdo("mouseup 2") &&
-                   ButtonHeld(VK_MBUTTON, false) && Taken(w)
+                   ButtonHeld(VK_MBUTTON, false) && thread && TakenBy(thread)
                ? 0
                : 1;
 }

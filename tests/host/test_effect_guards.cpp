@@ -140,11 +140,33 @@ TEST_F(EffectGuardTest, ZeroNegativeAndHugeParametersGiveADefinedPicture)
     EXPECT_EQ(widest, past);
 }
 
+// Cancels at the first report that follows the rectangle's first row (reports before it come
+// while an effect prepares), the destination's row watched from g_watch.
 std::vector<int> g_calls;
+const uint32_t *g_watch = nullptr;
+int g_watchCount = 0;
 int QZCAPI CancelAtFirstRow(int done, int total, int)
 {
     g_calls.push_back(done);
-    return g_calls.size() == 2;
+    for (int i = 0; g_watch && i < g_watchCount; i++)
+        if (g_watch[i] != 0x5A5A5A5Au) // kUnwritten
+            return 1;
+    return 0;
+}
+// The destination made ready for Run with its rectangle's first row watched.
+void WatchFirstRow(std::vector<uint32_t> *dest, size_t size, int w, const ref::Rect &rect)
+{
+    dest->assign(size, 0);
+    g_watch = dest->data() + (size_t)(rect.top < 0 ? 0 : rect.top) * w + (rect.left < 0 ? 0 : rect.left);
+    g_watchCount = rect.right - rect.left + 1 < w ? rect.right - rect.left + 1 : w;
+    g_calls.clear();
+}
+// Only reports of no row done came before the cancel: the first row's was the last.
+void ExpectCancelledAtFirstRow(const char *name)
+{
+    EXPECT_GE(g_calls.size(), 2u) << name;
+    for (int done : g_calls)
+        EXPECT_EQ(done, 0) << name;
 }
 
 TEST_F(EffectGuardTest, CancelStopsAfterTheRowAndLeavesTheSource)
@@ -164,10 +186,10 @@ TEST_F(EffectGuardTest, CancelStopsAfterTheRowAndLeavesTheSource)
         FreeGlobalParameters();
         for (size_t i = 0; i < c.params.size(); i++)
             SetGlobalParameter((int)i, c.params[i]);
-        g_calls.clear();
         std::vector<uint32_t> dest;
+        WatchFirstRow(&dest, pic.px.size(), pic.w, rect);
         EXPECT_EQ(Run(c.name, rect, &dest, CancelAtFirstRow), 0) << c.name;
-        EXPECT_EQ(g_calls, (std::vector<int>{0, 0})) << c.name;
+        ExpectCancelledAtFirstRow(c.name);
         EXPECT_EQ(memcmp(image.pixels, pic.px.data(), pic.px.size() * 4), 0) << c.name;
         int firstRow = 0;
         for (int y = 0; y < pic.h; y++)
@@ -186,10 +208,14 @@ TEST_F(EffectGuardTest, CancelStopsAfterTheRowAndLeavesTheSource)
     Params({"2", "200", "2", "140"});
     for (const char *name : {"Round Soften", "Texture"}) {
         bool texture = strcmp(name, "Texture") == 0;
-        g_calls.clear();
-        std::vector<uint32_t> dest(pic.px.size(), kUnwritten);
+        std::vector<uint32_t> dest;
+        WatchFirstRow(&dest, pic.px.size(), pic.w, Rect{0, 0, pic.w - 1, 0});
+        dest.assign(pic.px.size(), kUnwritten);
         EXPECT_EQ(Effect(name)(&image, dest.data(), 0, 0, INT32_MAX - 1, INT32_MAX - 1, 0, CancelAtFirstRow), 0) << name;
-        EXPECT_EQ(g_calls, texture ? std::vector<int>() : std::vector<int>({0, 0})) << name;
+        if (texture)
+            EXPECT_TRUE(g_calls.empty()) << name;
+        else
+            ExpectCancelledAtFirstRow(name);
         for (int y = 0; y < pic.h; y++)
             for (int x = 0; x < pic.w; x++)
                 ASSERT_EQ(dest[(size_t)y * pic.w + x] != kUnwritten, !texture && y == 0) << name << " " << x << "," << y;
@@ -267,16 +293,52 @@ TEST_F(EffectGuardTest, WideRadiiTakeThePicturesMemoryAndCancelAfterARow)
         FreeGlobalParameters();
         for (size_t i = 0; i < c.params.size(); i++)
             SetGlobalParameter((int)i, c.params[i]);
-        g_calls.clear();
         std::vector<uint32_t> dest;
+        WatchFirstRow(&dest, pic.px.size(), pic.w, rect);
         size_t before = HeldMemory();
         EXPECT_EQ(Run(c.name, rect, &dest, MeasureThenCancelAtFirstRow), 0) << c.name;
         EXPECT_LT(g_heldAtStart > before ? g_heldAtStart - before : 0, (size_t)64 << 20) << c.name;
-        EXPECT_EQ(g_calls, (std::vector<int>{0, 0})) << c.name;
+        ExpectCancelledAtFirstRow(c.name);
         for (int y = 0; y < pic.h; y++)
             for (int x = 0; x < pic.w; x++)
                 ASSERT_EQ(dest[(size_t)y * pic.w + x] != kUnwritten, y == rect.top && x >= rect.left && x <= rect.right)
                     << c.name << " " << x << "," << y;
+    }
+}
+
+// Effects whose tables take long to make before their first row (the round soften's cone sums at
+// its widest radius, the texture's height map of dense bumps, over a second) report their progress
+// while they make them, so that the host can show its window and take a cancel: reports of no row
+// come before the one that starts the rows, and a cancel at the first report ends the effect with
+// nothing written.
+int QZCAPI CancelAtOnce(int done, int, int)
+{
+    g_calls.push_back(done);
+    return 1;
+}
+
+TEST_F(EffectGuardTest, LongPreparationsReportAndCancel)
+{
+    struct Case {
+        const char *name;
+        std::vector<const char *> params;
+        size_t reportsBeforeTheFirstRow; // at least: the start's, the first row's and the preparation's
+    } cases[] = {{"Round Soften", {"14000"}, 2}, {"Texture", {"300", "60100", "3", "130"}, 4}};
+    MakeMixedPicture(600, 400);
+    Rect rect{0, 0, 599, 399};
+    for (const Case &c : cases) {
+        FreeGlobalParameters();
+        for (size_t i = 0; i < c.params.size(); i++)
+            SetGlobalParameter((int)i, c.params[i]);
+        std::vector<uint32_t> dest;
+        WatchFirstRow(&dest, pic.px.size(), pic.w, rect);
+        EXPECT_EQ(Run(c.name, rect, &dest, CancelAtFirstRow), 0) << c.name;
+        ExpectCancelledAtFirstRow(c.name);
+        EXPECT_GE(g_calls.size(), c.reportsBeforeTheFirstRow) << c.name;
+        g_calls.clear();
+        EXPECT_EQ(Run(c.name, rect, &dest, CancelAtOnce), 0) << c.name;
+        EXPECT_EQ(g_calls, std::vector<int>{0}) << c.name;
+        EXPECT_TRUE(std::all_of(dest.begin(), dest.end(), [](uint32_t p) { return p == kUnwritten; })) << c.name;
     }
 }
 

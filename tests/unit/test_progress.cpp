@@ -104,3 +104,85 @@ TEST_F(HostTest, QuickStepsPaintTheBarOnlyEvery40MsAndFullAtTheEnd)
         CloseProgressWindow();
     }
 }
+
+// An effect's progress window offers Cancel. From 300 ms after it opened the effect's callback
+// looks at the queue every 50 ms: the program's windows repaint, Escape or the Cancel button cancel
+// (the callback then answers 1), any other input is dropped as under a dialog that holds the
+// program, and other messages stay queued. Before that, and for other users of the window, nothing
+// changes: a quick effect runs as it always did.
+namespace {
+int s_witnessPaints, s_witnessClicks;
+LRESULT CALLBACK Witness(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(w, &ps);
+        EndPaint(w, &ps);
+        s_witnessPaints++;
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        s_witnessClicks++;
+        return 0;
+    }
+    return DefWindowProcA(w, message, wParam, lParam);
+}
+} // namespace
+
+TEST_F(HostTest, AnEffectsProgressRepaintsAndTakesACancel)
+{
+    static int64_t ms;
+    struct TestClock {
+        TestClock() { SetProgressClock([] { return ProgressTime{ms, 1000}; }); }
+        ~TestClock() { SetProgressClock(NULL); }
+    } clock;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = Witness;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "ProgressWitness";
+    RegisterClassA(&wc);
+    HWND witness = CreateWindowExA(0, "ProgressWitness", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, NULL, NULL,
+                                   wc.hInstance, NULL);
+    ASSERT_TRUE(witness);
+    MSG m;
+    while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) // what the window's creation left
+        DispatchMessageA(&m);
+
+    for (bool byButton : {false, true}) {
+        ms = 1000;
+        ForgetProgressWindow();
+        s_witnessPaints = s_witnessClicks = 0;
+        EXPECT_EQ(ShowEffectProgress(0, 10, 0), 0);
+        HWND button = GetDlgItem(ProgressWindow(), IDCANCEL);
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(IsWindowVisible(button));
+        InvalidateRect(witness, NULL, FALSE);
+        PostMessageA(witness, WM_LBUTTONDOWN, 0, 0);
+        PostMessageA(witness, WM_USER + 7, 0, 0);
+        if (!byButton)
+            PostMessageA(witness, WM_KEYDOWN, VK_ESCAPE, 0);
+        ms += 299; // a quick effect: nothing looked at
+        EXPECT_EQ(ShowEffectProgress(1, 10, 0), 0);
+        EXPECT_EQ(s_witnessPaints, 0);
+        ms += 1;
+        if (byButton)
+            SendMessageA(button, BM_CLICK, 0, 0);
+        EXPECT_EQ(ShowEffectProgress(2, 10, 0), 1) << byButton;
+        EXPECT_EQ(s_witnessPaints, 1) << byButton;
+        EXPECT_EQ(s_witnessClicks, 0) << byButton;
+        EXPECT_TRUE(PeekMessageA(&m, witness, WM_USER + 7, WM_USER + 7, PM_REMOVE)) << byButton;
+        CloseProgressWindow();
+    }
+    // A plug-in's own progress window has no Cancel and never cancels.
+    ms = 1000;
+    QzsProgressWindow(0, 10);
+    EXPECT_FALSE(GetDlgItem(ProgressWindow(), IDCANCEL));
+    PostMessageA(witness, WM_KEYDOWN, VK_ESCAPE, 0);
+    ms += 1000;
+    EXPECT_EQ(QzsProgressWindow(5, 10), 0);
+    EXPECT_TRUE(PeekMessageA(&m, witness, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+    QzsCloseProgressWindow();
+    DestroyWindow(witness);
+    UnregisterClassA("ProgressWitness", wc.hInstance);
+}

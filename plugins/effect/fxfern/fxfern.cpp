@@ -55,9 +55,11 @@ int Quotient(Wide sum, uint64_t count)
 
 // The mean luma of the rectangle's samples, each clamped onto the picture: a pixel is counted as
 // often as samples clamp onto it. floor(floor(U / width) / height), U the sum of luma x count,
-// taken in parts that stay within 64 bits.
+// taken in parts that stay within 64 bits. -1 when cancelled: the rectangle is read whole before
+// the first row, with progress reported while it is.
 long long MeanLuma(CDIB *image, int w, int h, const fx::Area &a)
 {
+    fx::Preparing preparing(a);
     long long width = (long long)a.right - a.left + 1, height = (long long)a.bottom - a.top + 1;
     if (width < 1 || height < 1)
         return 0;
@@ -73,6 +75,8 @@ long long MeanLuma(CDIB *image, int w, int h, const fx::Area &a)
     long long lastRow = a.bottom < 0 ? 0 : a.bottom > h - 1 ? h - 1 : a.bottom;
     uint64_t whole = 0, parts = 0; // sum of count x (T / width), sum of count x (T mod width)
     for (long long j = firstRow; j <= lastRow; j++) {
+        if (!preparing.Tick())
+            return -1;
         uint64_t t = 0, rowCount = (uint64_t)count(j, a.top, a.bottom, h);
         for (long long i = firstColumn; i <= lastColumn; i++) {
             uint32_t c;
@@ -164,6 +168,8 @@ int SkinColorEffect(QZ_EFFECT_ARGS)
     if (picture && !rows.Open(image, w, h, r > 0 ? r : 0))
         return 0;
     long long mean = picture ? MeanLuma(image, w, h, a) : 0;
+    if (mean < 0)
+        return 0;
     if (progress)
         progress(0, fx::RowCount(a), 0);
     // Only pixels of the picture are computed: a write anywhere else is not made.

@@ -78,8 +78,9 @@ struct ConeSums {
     long long ColumnTail(long long m, long long b) const { return b > r ? 0 : columnTail[m * (ay + 1) + b]; }
     long long Quarter(long long a, long long b) const { return a > r || b > r ? 0 : quarter[b * (ax + 1) + a]; }
 
-    // False when the weights' sum passes kMostWeight or the tables cannot be had.
-    bool Build(long long radius, int w, int h)
+    // False when the weights' sum passes kMostWeight, the tables cannot be had or tick() (asked
+    // now and then: the sums take long for wide windows) cancels.
+    template <class Tick> bool Build(long long radius, int w, int h, Tick tick)
     {
         r = radius;
         kx = w >= 3 ? (int)(w - 2 < r ? w - 2 : r) : -1;
@@ -105,7 +106,7 @@ struct ConeSums {
             // Each row's half sum, the weights taken once per pair k >= m (Cone is symmetric).
             for (long long m = 0; m <= r; m++)
                 half[m] = 0;
-            for (long long m = 0; m <= r; m++)
+            for (long long m = 0; m <= r && (had = tick()); m++)
                 for (long long k = m; k <= r; k++) {
                     long long c = Cone(r, k, m);
                     if (!c)
@@ -119,12 +120,12 @@ struct ConeSums {
                 long long mm = m < 0 ? -m : m;
                 total += 2 * half[mm] - Cone(r, 0, mm);
             }
-            had = total <= kMostWeight;
+            had = had && total <= kMostWeight;
         }
         if (had) {
             for (int a = 0; a <= ax; a++)
                 running[a] = 0;
-            for (long long m = r; m >= 0; m--) {
+            for (long long m = r; m >= 0 && (had = tick()); m--) {
                 // tail(m, a) for every a needed, from the half sum less the first weights.
                 int last = ax > ay ? ax : ay;
                 tail[0] = half[m];
@@ -142,7 +143,7 @@ struct ConeSums {
                     for (int b = 0; b <= ay; b++)
                         columnTail[m * (ay + 1) + b] = tail[b];
             }
-            for (int m = 0; m <= ky && kx >= 0; m++) {
+            for (int m = 0; m <= ky && kx >= 0 && (had = tick()); m++) {
                 reach[m] = -1;
                 for (int k = 0; k <= kx; k++) {
                     uint32_t c = (uint32_t)Cone(r, k, m);
@@ -211,7 +212,8 @@ int SoftenEffect(QZ_EFFECT_ARGS)
     if (picture) {
         inner = fx::Allocate<Weighed>(w);
         sums = fx::Allocate<Sums>(w);
-        if (!inner || !sums || !rows.Open(image, w, h, r) || !cone.Build(r, w, h)) {
+        fx::Preparing preparing(a);
+        if (!inner || !sums || !rows.Open(image, w, h, r) || !cone.Build(r, w, h, [&] { return preparing.Tick(); })) {
             free(inner), free(sums);
             return 0;
         }
