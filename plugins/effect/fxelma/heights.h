@@ -47,14 +47,14 @@ struct BumpRow {
     ~BumpRow() { free(columns), free(depths), free(bare), free(keys), free(sums), free(gather); }
 };
 
-// The gathered row (width cells and pad on each side) folded and added onto row a and row b (b may
-// be NULL), then cleared; the OR of the cells written.
+// The gathered row (width cells and pad on each side, which may be more than the row) folded and
+// added onto row a and row b (b may be NULL), then cleared; the OR of the cells written.
 inline uint32_t AddGathered(uint32_t *g, long long width, long long pad, uint32_t *a, uint32_t *b)
 {
-    for (long long k = 0; k < pad; k++) {
-        g[width - pad + k] += g[k - pad], g[k] += g[width + k];
-        g[k - pad] = g[width + k] = 0;
-    }
+    for (long long k = -pad, x = Wrap(-pad, width); k < 0; k++, x = x + 1 == width ? 0 : x + 1)
+        g[x] += g[k], g[k] = 0;
+    for (long long k = width, x = 0; k < width + pad; k++, x = x + 1 == width ? 0 : x + 1)
+        g[x] += g[k], g[k] = 0;
     __m128i all = _mm_setzero_si128();
     long long x = 0;
     for (; x + 4 <= width; x += 4) {
@@ -195,7 +195,10 @@ Heights RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed, Tick tick
     long long kinds = d.Depths(), count = 0;
     long long *depths = fx::Allocate<long long>((unsigned long long)kinds);
     BumpRow row;
-    if (!depths || !row.Open(width, pad)) {
+    // The gathering row is padded for the widest dome row, unless that makes it far longer than
+    // a map row.
+    const long long gpad = r + 7 <= 4 * width ? r + 7 : pad;
+    if (!depths || !row.Open(width, gpad)) {
         free(depths);
         return stop(Heights::NoMemory);
     }
@@ -212,10 +215,10 @@ Heights RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed, Tick tick
         free(depths);
         return stop(going ? Heights::Made : Heights::Cancelled);
     }
-    // The dome, read from a table no larger than the map (or a small one), and what it holds at
-    // each height when it can be counted.
+    // The dome, read from a table no larger than the map (or than a few megabytes), and what it
+    // holds at each height when it can be counted.
     Dome dome;
-    dome.Open(r, std::max(map.Cells(), 1LL << 16));
+    dome.Open(r, std::max(map.Cells(), 1LL << 20));
     Levels levels;
     bool counted = levels.Open(dome, check);
     bool judge = !way || way->judgeVolume;
@@ -272,8 +275,8 @@ Heights RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed, Tick tick
         // When the row's bumps add more than a few rows' worth, what they add is gathered in one
         // row first, then added to the two map rows it goes to.
         bool gathering = n * std::min(2 * (long long)r + 1, width) >= 2 * width;
-        uint32_t *g = row.gather + pad;
-        for (long long x = -pad; gathering && x < width + pad; x++)
+        uint32_t *g = row.gather + gpad;
+        for (long long x = -gpad; gathering && x < width + gpad; x++)
             g[x] = 0;
         // up and down: the map rows cy - dy and cy + dy, wrapped
         for (long long dy = 0, up = cy, down = cy; dy <= r; dy++) {
@@ -281,12 +284,13 @@ Heights RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed, Tick tick
             if (!ra)
                 ra = rb, rb = NULL;
             uint32_t *a = gathering ? g : ra, *b = gathering ? NULL : rb;
+            const long long apad = gathering ? gpad : pad;
             long long u = level ? level[dy] : -1, reach = u;
             if (u >= 0 && ra) {
                 if (n)
                     AddWindowSums(row.sums, width, u, a, b);
                 for (long long i = 0; i < bare; i++)
-                    AddRing<true, false>(a, b, width, pad, row.bare[i], dome, dy, -1, u, reference);
+                    AddRing<true, false>(a, b, width, apad, row.bare[i], dome, dy, -1, u, reference);
             }
             const int *t = dome.TableRow(dy);
             // The bumps by depth: each one's widest dx above its depth no wider than the last's.
@@ -306,14 +310,14 @@ Heights RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed, Tick tick
                 if (outer <= inner)
                     continue;
                 if (watch)
-                    written |= AddRing<false, true>(a, b, width, pad, x, dome, dy, inner, outer, e);
+                    written |= AddRing<false, true>(a, b, width, apad, x, dome, dy, inner, outer, e);
                 else if (e < reference)
-                    AddRing<false, false>(a, b, width, pad, x, dome, dy, inner, outer, e);
+                    AddRing<false, false>(a, b, width, apad, x, dome, dy, inner, outer, e);
                 else
-                    AddRing<true, false>(a, b, width, pad, x, dome, dy, inner, outer, e);
+                    AddRing<true, false>(a, b, width, apad, x, dome, dy, inner, outer, e);
             }
             if (gathering && ra)
-                written |= AddGathered(g, width, pad, ra, rb);
+                written |= AddGathered(g, width, gpad, ra, rb);
             if (watch && Passed(written))
                 made = Heights::Refused;
             else if (!check())
