@@ -117,13 +117,16 @@ TEST(TextureHeights, EveryReferenceAndBandGivesTheFormulasMap)
 
 // The map of every cell a bump is made against a reference depth below the top: most of each
 // bump's dome then goes in with the reference's, all bumps' at once. Sparse bumps are added each
-// from its own depth. Each gives the formula's map, so only the way taken tells which ran.
-TEST(TextureHeights, DenseBumpsGoInAgainstAReference)
+// from its own depth; when their domes reach across the map many times over, dome row by dome row
+// for all of them. Each gives the formula's map, so only the way taken tells which ran.
+TEST(TextureHeights, DenseBumpsGoInAgainstAReferenceAndWideDomesRowByRow)
 {
     struct Way {
         Case c;
-        bool below;
-    } ways[] = {{{40, 30, 60, 12100}, true}, {{64, 48, 20, 4100}, true}, {{25, 20, 12, 200}, false}};
+        bool below, wide;
+    } ways[] = {{{40, 30, 60, 12100}, true, false}, {{64, 48, 20, 4100}, true, false},
+                {{25, 20, 12, 200}, false, false},  {{60, 40, 400, 1000}, false, true},
+                {{7, 50, 90, 1000}, false, true}};
     for (const Way &w : ways) {
         Made want = ByFormula(w.c.w, w.c.h, w.c.r, w.c.density, 1);
         HeightMap map;
@@ -132,6 +135,7 @@ TEST(TextureHeights, DenseBumpsGoInAgainstAReference)
         HeightsWay way;
         ASSERT_EQ(RaiseBumps(map, w.c.r, w.c.density, seed, [] { return true; }, &way), Heights::Made);
         EXPECT_EQ(way.reference < 16LL * w.c.r, w.below) << Name(w.c, 1) << " reference " << way.reference;
+        EXPECT_EQ(way.wide, w.wide) << Name(w.c, 1);
         for (int y = 0; y < w.c.h; y++)
             for (int x = 0; x < w.c.w; x++)
                 ASSERT_EQ(map.At(x, y), want.cells[(size_t)y * w.c.w + x]) << Name(w.c, 1);

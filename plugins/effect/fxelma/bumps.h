@@ -52,6 +52,9 @@ inline long long DrawRow(long long width, const Draw &d, uint32_t &seed, int *co
 // cell stays within the int range before an add and no add is more.
 inline bool Passed(uint32_t v) { return v > (uint32_t)INT32_MAX; }
 
+// What making a height map came to.
+enum class Heights { Made, Refused, Cancelled, NoMemory };
+
 // The height map: width x height cells (or a band of its rows, first and on, wrapping round),
 // row by row, each row with pad cells on either side that take what a dome adds past the row's
 // ends until they are folded back onto it (Fold), so that a dome row is added without minding the

@@ -5,19 +5,20 @@
 // draw, a number for every cell and one more for every bump.
 //
 // The map is made bump row by bump row, each dome row for all the bumps of the row at once, so the
-// two map rows it adds to stay at hand. When most cells hold a bump the bumps are not added one by
-// one from their depths but against one reference depth shared by all: every cell of the map a
-// bump sunk by the reference adds the same to the map (its volume), each cell without a bump takes
-// its dome back, and each bump adds what its own dome differs from the reference's: a constant over
-// the reference's rows, summed for a whole row of bumps at once, and its few cells between the two
-// depths (its ring). Those differ in sign, so the map is then made modulo 2^32, which is exact
-// while no cell can reach 2^32: the full domes of every cell summed, at most, stay below it.
+// two map rows it adds to stay at hand; bumps added each from its own depth whose domes reach
+// across the map many times over go in dome row by dome row instead (wide.h). When most cells hold
+// a bump the bumps are not added one by one from their depths but against one reference depth
+// shared by all: every cell of the map a bump sunk by the reference adds the same to the map (its
+// volume), each cell without a bump takes its dome back, and each bump adds what its own dome
+// differs from the reference's: a constant over the reference's rows, summed for a whole row of
+// bumps at once, and its few cells between the two depths (its ring). Those differ in sign, so the
+// map is then made modulo 2^32, which is exact while no cell can reach 2^32: the full domes of
+// every cell summed, at most, stay below it.
 #pragma once
 #include "levels.h"
+#include "wide.h"
 
 namespace {
-
-enum class Heights { Made, Refused, Cancelled, NoMemory };
 
 // How the map was made: the bumps' volumes refused it; the reference depth taken (the top, 16 r:
 // each bump added from its own depth); whether a cell could pass the int range at all. The tests
@@ -26,6 +27,7 @@ struct HeightsWay {
     bool byVolume = false;
     long long reference = -1;
     bool mayPass = true;
+    bool wide = false; // added dome row by dome row (wide.h)
     bool judgeVolume = true;     // in
     long long takeReference = -1; // in: a reference depth (0 .. 16 r) instead of the cheapest
 };
@@ -238,6 +240,9 @@ Heights RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed, Tick tick
                                                     : ChooseReference(levels, depths, kinds, count, area, height);
     if (way)
         way->reference = reference;
+    long long least = 0; // the shallowest bump's depth
+    while (!depths[least])
+        least++;
     free(depths);
     bool watch = most > INT32_MAX && reference == top; // adding only: a cell passing shows at once
     if (reference < top)
@@ -251,7 +256,17 @@ Heights RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed, Tick tick
         level[dy] = (int)edge.Next(dy);
     uint32_t s = start, written = 0;
     Heights made = Heights::Made;
-    for (long long cy = 0; cy < height && made == Heights::Made; cy++) {
+    // Domes that reach across the map many times over, each bump from its own depth.
+    const long long reach = dome.HalfWidth(0, least);
+    bool wide = reference == top && WideWay(width, map.Cells(), reach, r, count);
+    if (wide) {
+        made = AddWideBumps(map, dome, d, start, count, reach, watch, check);
+        wide = made != Heights::NoMemory;
+        made = wide ? made : Heights::Made;
+    }
+    if (way)
+        way->wide = wide;
+    for (long long cy = 0; !wide && cy < height && made == Heights::Made; cy++) {
         long long n = DrawRow(width, d, s, row.columns, row.depths), bare = 0;
         if (!map.Reaches(cy, r))
             continue;
