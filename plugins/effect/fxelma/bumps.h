@@ -249,6 +249,20 @@ inline uint32_t OrLanes(__m128i v)
     return (uint32_t)_mm_cvtsi128_si32(v);
 }
 
+// Adds four values v to row a, and row b when it is not NULL, from column x on; the cells written
+// OR-ed into all.
+inline void AddToRows(uint32_t *a, uint32_t *b, long long x, __m128i v, __m128i &all)
+{
+    __m128i m = _mm_add_epi32(_mm_loadu_si128((const __m128i *)(a + x)), v);
+    _mm_storeu_si128((__m128i *)(a + x), m);
+    all = _mm_or_si128(all, m);
+    if (b) {
+        m = _mm_add_epi32(_mm_loadu_si128((const __m128i *)(b + x)), v);
+        _mm_storeu_si128((__m128i *)(b + x), m);
+        all = _mm_or_si128(all, m);
+    }
+}
+
 // Adds v[0] - off, v[step] - off, ... (n heights, step 1 or -1; off - v[...] with Minus) onto row a,
 // and row b when it is not NULL, from column x on, wrapping round the rows' end; the OR of the
 // cells written (a cell that passes the int range shows in its top bit).
@@ -265,15 +279,7 @@ inline uint32_t AddRun(uint32_t *a, uint32_t *b, long long width, long long x, c
         for (; k + 4 <= piece; k += 4) {
             __m128i h = step > 0 ? _mm_loadu_si128((const __m128i *)(v + k))
                                  : _mm_shuffle_epi32(_mm_loadu_si128((const __m128i *)(v - k - 3)), 0x1B);
-            h = Minus ? _mm_sub_epi32(o, h) : _mm_sub_epi32(h, o);
-            __m128i m = _mm_add_epi32(_mm_loadu_si128((const __m128i *)(p + k)), h);
-            _mm_storeu_si128((__m128i *)(p + k), m);
-            all = _mm_or_si128(all, m);
-            if (q) {
-                __m128i mq = _mm_add_epi32(_mm_loadu_si128((const __m128i *)(q + k)), h);
-                _mm_storeu_si128((__m128i *)(q + k), mq);
-                all = _mm_or_si128(all, mq);
-            }
+            AddToRows(p, q, k, Minus ? _mm_sub_epi32(o, h) : _mm_sub_epi32(h, o), all);
         }
         for (; k < piece; k++) {
             uint32_t h = (uint32_t)(Minus ? off - v[step * k] : v[step * k] - off);

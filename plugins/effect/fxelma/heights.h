@@ -62,14 +62,8 @@ inline uint32_t AddGathered(uint32_t *g, long long width, long long pad, uint32_
     for (; x + 4 <= width; x += 4) {
         __m128i v = _mm_loadu_si128((const __m128i *)(g + x));
         _mm_storeu_si128((__m128i *)(g + x), _mm_setzero_si128());
-        __m128i m = _mm_add_epi32(_mm_loadu_si128((const __m128i *)(a + x)), v);
-        _mm_storeu_si128((__m128i *)(a + x), m);
-        all = _mm_or_si128(all, _mm_or_si128(m, v));
-        if (b) {
-            m = _mm_add_epi32(_mm_loadu_si128((const __m128i *)(b + x)), v);
-            _mm_storeu_si128((__m128i *)(b + x), m);
-            all = _mm_or_si128(all, m);
-        }
+        all = _mm_or_si128(all, v);
+        AddToRows(a, b, x, v, all);
     }
     uint32_t written = OrLanes(all);
     for (; x < width; x++) {

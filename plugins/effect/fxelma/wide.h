@@ -33,16 +33,9 @@ inline uint32_t AddClassSums(uint32_t *a, uint32_t *b, const uint32_t *s, long l
     __m128i all = _mm_setzero_si128();
     long long k = 0;
     for (; k + 4 <= n; k += 4) {
-        __m128i v = _mm_sub_epi32(_mm_sub_epi32(_mm_loadu_si128((const __m128i *)(hi + k)),
-                                                _mm_loadu_si128((const __m128i *)(lo + k))), o);
-        __m128i m = _mm_add_epi32(_mm_loadu_si128((const __m128i *)(a + k)), v);
-        _mm_storeu_si128((__m128i *)(a + k), m);
-        all = _mm_or_si128(all, m);
-        if (b) {
-            m = _mm_add_epi32(_mm_loadu_si128((const __m128i *)(b + k)), v);
-            _mm_storeu_si128((__m128i *)(b + k), m);
-            all = _mm_or_si128(all, m);
-        }
+        __m128i v = _mm_sub_epi32(_mm_loadu_si128((const __m128i *)(hi + k)),
+                                  _mm_loadu_si128((const __m128i *)(lo + k)));
+        AddToRows(a, b, k, _mm_sub_epi32(v, o), all);
     }
     uint32_t written = OrLanes(all);
     for (; k < n; k++) {
