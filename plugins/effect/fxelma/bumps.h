@@ -168,6 +168,7 @@ public:
             }
     }
     long long Radius() const { return r_; }
+    long long TableCells() const { return table_ ? (r_ + 1) * (r_ + kPad) : 0; }
     // The height at (dx, dy), both 0 .. r.
     long long At(long long dx, long long dy) const { return table_ ? table_[dy * (r_ + kPad) + dx] : Work(dx, dy); }
     // Row dy of the table (dx 0 .. r, then kPad - 1 heights of 0, so that eight heights may be

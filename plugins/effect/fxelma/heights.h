@@ -252,7 +252,8 @@ Heights RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed, Tick tick
     Heights made = Heights::Made;
     // Domes that reach across the map many times over, each bump from its own depth.
     const long long reach = dome.HalfWidth(0, least);
-    bool wide = reference == top && WideWay(width, map.Cells(), reach, r, count);
+    const long long budget = std::max(map.Cells(), 1LL << 20) - dome.TableCells(); // the table's beside the map
+    bool wide = reference == top && WideWay(width, budget, reach, r, count);
     if (wide) {
         made = AddWideBumps(map, dome, d, start, count, reach, watch, check);
         wide = made != Heights::NoMemory;

@@ -13,12 +13,11 @@ struct WideBump {
 };
 
 // Whether bumps whose domes reach reach cells from their centres go in so: the reach at least the
-// map's width, the running sums and the bumps no larger than the map (or than a few megabytes), and
-// what one bump's row adds to one cell well within the int range.
-inline bool WideWay(long long width, long long cells, long long reach, long long r, long long count)
+// map's width, the bumps, the running sums and a row of heights within budget cells, and what one
+// bump's row adds to one cell well within the int range.
+inline bool WideWay(long long width, long long budget, long long reach, long long r, long long count)
 {
-    const long long budget = std::max(cells, 1LL << 20);
-    return reach >= width && 2 * reach + 1 + width <= budget && 4 * count <= budget &&
+    return reach >= width && 4 * count + 3 * reach + 2 + width <= budget &&
            (2 * reach / width + 1) * 16 * r < INT32_MAX;
 }
 
