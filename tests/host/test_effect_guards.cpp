@@ -365,6 +365,25 @@ TEST_F(EffectGuardTest, TexturesOfWideRadiiTakeThePicturesMemory)
     }
 }
 
+// On a photo-sized picture the texture holds its height map (an int a pixel) and at most about as
+// much again while it works, with every cell a bump and with few.
+TEST_F(EffectGuardTest, TheTextureHoldsItsMapAndAtMostAsMuchAgain)
+{
+    ASSERT_NE(PrivateBytes(), 0u);
+    const int w = 1024, h = 768;
+    const size_t map = (size_t)w * h * sizeof(int);
+    MakeMixedPicture(w, h);
+    Rect rect{0, 0, w - 1, h - 1};
+    for (const char *density : {"20100", "300"}) {
+        Params({"100", density, "3", "130"});
+        std::vector<uint32_t> dest(pic.px.size()); // the picture's, taken before the watch
+        MemoryWatch watch;
+        EXPECT_EQ(Run("Texture", rect, &dest), 1) << density;
+        size_t held = watch.Stop();
+        EXPECT_LT(held, 2 * map + ((size_t)6 << 20)) << density; // a small dome table besides
+    }
+}
+
 // All fifteen effects loaded with the tree file the program ships, each of the eleven applied from
 // the dialog with values from its panel, as a user does.
 class EffectDialogAllTest : public EffectModuleTest {
