@@ -280,13 +280,13 @@ TEST_F(DisplaceEffectTest, TextureCancelledWhileItsMapIsMade)
     MakeRamps(2048, 2048);
     Params({"1000", "1000", "3", "130"});
     g_progressCalls = 0, g_firstDone = -1;
-    std::vector<uint32_t> dest;
+    std::vector<uint32_t> dest(pic.px.size()); // the picture's, taken before the clock starts
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Run("Texture", Rect{0, 0, 2047, 2047}, &dest, CancelAtOnce), 0);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(g_progressCalls, 1);
     EXPECT_EQ(g_firstDone, 0); // the preparation's report, no row's
-    EXPECT_LT(seconds, 5.0);   // the whole map takes over twenty seconds
+    EXPECT_LT(seconds, 1.0);   // the whole map takes over twenty seconds
     EXPECT_TRUE(std::all_of(dest.begin(), dest.end(), [](uint32_t c) { return c == kUnwritten; }));
 }
 
