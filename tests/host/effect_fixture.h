@@ -181,7 +181,7 @@ protected:
         int row = FindEffectByName(name);
         return row >= 0 ? g_effectPlugins[row].QzcEffect : nullptr;
     }
-    void Params(std::initializer_list<const char *> values)
+    void Params(const std::vector<const char *> &values)
     {
         FreeGlobalParameters();
         int i = 0;

@@ -83,9 +83,7 @@ TEST_F(EffectGuardTest, ZeroNegativeAndHugeParametersGiveADefinedPicture)
     MakeMixedPicture();
     Rect rect{1, 1, 14, 10};
     for (const Case &c : cases) {
-        FreeGlobalParameters();
-        for (size_t i = 0; i < c.params.size(); i++)
-            SetGlobalParameter((int)i, c.params[i]);
+        Params(c.params);
         std::string what = std::string(c.name);
         for (const char *p : c.params)
             what += std::string(" ") + p;
@@ -183,9 +181,7 @@ TEST_F(EffectGuardTest, CancelStopsAfterTheRowAndLeavesTheSource)
     MakeMixedPicture();
     Rect rect{0, 2, 15, 9};
     for (const Case &c : cases) {
-        FreeGlobalParameters();
-        for (size_t i = 0; i < c.params.size(); i++)
-            SetGlobalParameter((int)i, c.params[i]);
+        Params(c.params);
         std::vector<uint32_t> dest;
         WatchFirstRow(&dest, pic.px.size(), pic.w, rect);
         EXPECT_EQ(Run(c.name, rect, &dest, CancelAtFirstRow), 0) << c.name;
@@ -290,9 +286,7 @@ TEST_F(EffectGuardTest, WideRadiiTakeThePicturesMemoryAndCancelAfterARow)
     MakeMixedPicture();
     Rect rect{6, 4, 7, 5};
     for (const Case &c : cases) {
-        FreeGlobalParameters();
-        for (size_t i = 0; i < c.params.size(); i++)
-            SetGlobalParameter((int)i, c.params[i]);
+        Params(c.params);
         std::vector<uint32_t> dest;
         WatchFirstRow(&dest, pic.px.size(), pic.w, rect);
         size_t before = HeldMemory();
@@ -327,9 +321,7 @@ TEST_F(EffectGuardTest, LongPreparationsReportAndCancel)
     MakeMixedPicture(600, 400);
     Rect rect{0, 0, 599, 399};
     for (const Case &c : cases) {
-        FreeGlobalParameters();
-        for (size_t i = 0; i < c.params.size(); i++)
-            SetGlobalParameter((int)i, c.params[i]);
+        Params(c.params);
         std::vector<uint32_t> dest;
         WatchFirstRow(&dest, pic.px.size(), pic.w, rect);
         EXPECT_EQ(Run(c.name, rect, &dest, CancelAtFirstRow), 0) << c.name;

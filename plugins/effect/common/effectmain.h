@@ -95,7 +95,6 @@ public:
         cancelled_ = progress_(0, rows_, 0) != 0;
         return !cancelled_;
     }
-    bool Cancelled() const { return cancelled_; }
 
 private:
     static const DWORD kSpacingMs = 100;
