@@ -18,6 +18,7 @@ void CloseEffectParameterPanel();
 INT_PTR CALLBACK EffectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- running effects (effectdlg_apply.cpp) ----
+bool EffectCallUnderWay(); // a call runs: no other may start until it returns
 int CallEffect(int row, CDIB *image, uint32_t *dest, int left, int top, int right, int bottom, int mask,
                QzProgressProc progress, int record, int gather);
 // Runs an effect on the window's current layer inside a rectangle in layer coordinates; the result

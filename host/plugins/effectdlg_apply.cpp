@@ -39,18 +39,36 @@ int FindEffectByTreeItem(void *item)
     return -1;
 }
 
+// One effect call at a time: the plug-ins, the pixel services and the parameter table hold one
+// call's state, and while a call runs its progress window lets the program repaint, which may
+// ask for a preview.
+static int s_callsUnderWay;
+
+bool EffectCallUnderWay()
+{
+    return s_callsUnderWay > 0;
+}
+
 int CallEffect(int row, CDIB *image, uint32_t *dest, int left, int top, int right, int bottom, int mask,
                QzProgressProc progress, int record, int gather)
 {
     EffectPluginRecord *effect = GetEffectRow(row);
-    if (!effect || !effect->QzcEffect)
+    if (!effect || !effect->QzcEffect || EffectCallUnderWay())
         return 0;
+    s_callsUnderWay++;
     if (gather)
         CollectGlobalParameters(kPanelEffect);
     int result = effect->QzcEffect(image, dest, left, top, right, bottom, mask, progress);
     if (record)
         NotifyMacroEffect(effect->name);
     FreeGlobalParameters();
+    s_callsUnderWay--;
+    // A preview asked for meanwhile is made now.
+    EffectDialogState &s = g_effectDlg;
+    if (s.previewOwed && s.dialog) {
+        s.previewOwed = false;
+        InvalidateRect(s.dialog, NULL, FALSE);
+    }
     return result;
 }
 
@@ -92,7 +110,8 @@ static void ClipToBase(ImageGroup *g, int64_t *l, int64_t *t, int64_t *r, int64_
 int ApplyEffect(ImageWindow *window, int row, int left, int top, int right, int bottom, int mask, int record,
                 int gather)
 {
-    if (!window || !window->group || !window->group->currentImage || !window->drawBuffer || !GetEffectRow(row))
+    if (!window || !window->group || !window->group->currentImage || !window->drawBuffer || !GetEffectRow(row) ||
+        EffectCallUnderWay())
         return 0;
     ImageGroup *g = window->group;
     CDIB *layer = g->currentImage;

@@ -17,6 +17,7 @@ struct EffectDialogState {
     int outerWidth = 0, outerHeight = 0;
     int previewX = kPreviewX, previewY = kPreviewY; // where the preview is drawn in the dialog
     bool imagesMade = false;
+    bool previewOwed = false; // asked for while an effect call was under way
     CDIB display = {}, source = {}, result = {}; // EffectPreviewDisplay, EffectPreviewSource, EffectPreviewResult
 };
 extern EffectDialogState g_effectDlg;

@@ -230,6 +230,11 @@ void RunPreview(HWND dialog)
     EffectDialogState &s = g_effectDlg;
     if (!s.panelReady || !PreviewReady())
         return;
+    if (EffectCallUnderWay()) { // an Apply runs: the last preview until it is done
+        ShowDisplay(dialog);
+        s.previewOwed = true;
+        return;
+    }
     if (s.window.right < 0 || s.window.bottom < 0) {
         if (!g_cfg.EffectAutoPreview)
             ShowErrorMessage(dialog, 0);

@@ -367,3 +367,36 @@ TEST_F(EffectApplyTest, ApplyThatChangesNoPixelLeavesThePictureUnchanged)
 }
 
 } // namespace
+
+namespace {
+
+// While an Apply runs long enough for its progress window to let the program repaint, the effect
+// dialog's repaint does not start a preview of its own in the middle of it: the picture takes the
+// applied effect whole, and the preview is made again once the Apply is done.
+TEST_F(EffectApplyTest, ThePreviewWaitsWhileAnAppliedEffectRuns)
+{
+    WriteFileText(std::string(g_cfg.Effect_dir) + "\\e_set.ppd", "100 60\nTestNumber 10 10 v 42\nTestNumber 10 30 t 700\n");
+    g_cfg.EffectAutoPreview = 1;
+    g_cfg.EffectPreviewMode = 0;
+    CreateEffectDialog(nullptr);
+    HWND dialog = GetEffectDialog();
+    ASSERT_NE(dialog, nullptr);
+    CheckDlgButton(dialog, kContinueBox, BST_CHECKED);
+    SendMessageA(GetDlgItem(dialog, 3006), TVM_SELECTITEM, TVGN_CARET, (LPARAM)g_effectPlugins[0].treeItem);
+    ASSERT_NE(Image(), layer) << "the first preview ran";
+    InvalidateRect(dialog, NULL, TRUE); // a repaint waiting while the Apply runs
+    SendMessageA(dialog, WM_COMMAND, kApplyButton, 0);
+    EXPECT_EQ(Image(), layer) << "no preview ran after the Apply started";
+    for (int y = 0; y < kLayerH; y++)
+        for (int x = 0; x < kLayerW; x++)
+            ASSERT_EQ(((uint32_t *)layer->pixels)[y * kLayerW + x], Written(x, y)) << x << "," << y;
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(ProgressWindow(), nullptr);
+    MSG m;
+    while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE))
+        DispatchMessageA(&m);
+    EXPECT_NE(Image(), layer) << "the preview was made again";
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+} // namespace
