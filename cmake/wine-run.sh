@@ -30,8 +30,8 @@ if [ "$1" = --stop ]; then
   [ -d "$2" ] || exit 0
   # wineserver refuses a relative prefix, and would leave the state's server running.
   stop=$(cd "$2" && pwd) || exit 1
-  WINEPREFIX="$stop/prefix" $WINESERVER -k >/dev/null 2>&1
-  WINEPREFIX="$stop/prefix" $WINESERVER -w >/dev/null 2>&1
+  WINEPREFIX="$stop/prefix" TMPDIR="$stop/tmp" "$WINESERVER" -k >/dev/null 2>&1
+  WINEPREFIX="$stop/prefix" TMPDIR="$stop/tmp" "$WINESERVER" -w >/dev/null 2>&1
   # Only the server started for this state: its pid is noted with its start time (pids come back).
   read -r pid started 2>/dev/null <"$stop/xvfb.pid" &&
     [ "$(awk '{print $22}' "/proc/$pid/stat" 2>/dev/null)" = "$started" ] && kill "$pid"
@@ -43,8 +43,13 @@ state=${OVRIN_WINE_STATE:-$1}; shift
 [ -d "$state" ] || mkdir -p "$state"
 case $state in /*) ;; *) state=$PWD/$state ;; esac
 export WINEPREFIX="$state/prefix" WINEDEBUG=-all WINEARCH=$arch
-# Wine's builtin twain_32 would take the place of the tests' stand-in manager of that name.
-export WINEDLLOVERRIDES="mscoree,mshtml=;twain_32=n${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+# Wine keeps its server's socket in a folder of the temporary directory, found by every process of
+# the prefix through TMPDIR: the state's own, so nothing stays in the machine's.
+export TMPDIR="$state/tmp"
+mkdir -p "$TMPDIR"
+# Wine's builtin twain_32 would take the place of the tests' stand-in manager of that name. Wine's
+# menu builder would write menu entries and file associations into the user's home.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;twain_32=n${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 
 # True when the display noted in the state is served by the Xvfb started for it (its pid and start
 # time match, so a pid that came back to another process does not count). Builtins only.
@@ -66,11 +71,11 @@ start_display() {
 }
 
 make_prefix() { # <prefix> <log>
-  WINEPREFIX=$1 $WINE64 wineboot --init >"$2" 2>&1 8>&- 9>&-
-  WINEPREFIX=$1 $WINESERVER -w
+  WINEPREFIX=$1 "$WINE64" wineboot --init >"$2" 2>&1 8>&- 9>&-
+  WINEPREFIX=$1 "$WINESERVER" -w
   # No window manager under Xvfb: unmanaged windows close without a 2-second stall.
-  WINEPREFIX=$1 $WINE64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$2" 2>&1 8>&- 9>&-
-  WINEPREFIX=$1 $WINESERVER -w
+  WINEPREFIX=$1 "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$2" 2>&1 8>&- 9>&-
+  WINEPREFIX=$1 "$WINESERVER" -w
   # Wine's own fonts (captions, scroll arrows, dialog faces) into the prefix.
   cp /usr/share/wine/fonts/* "$1/drive_c/windows/Fonts/" 2>/dev/null
   touch "$1/.ovrin-ready"
@@ -108,7 +113,7 @@ if [ -f "$WINEPREFIX/.ovrin-ready" ] && [ -f "$state/server" ] && display_alive;
     fi
   fi
   # A persistent server (daemons must not inherit the lock descriptor) for this prefix; when one runs already this call just ends.
-  $WINESERVER -p >/dev/null 2>&1 9>&-
+  "$WINESERVER" -p >/dev/null 2>&1 9>&-
   touch "$state/server"
 ) 9>"$state/lock"; fi
 

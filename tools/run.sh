@@ -11,7 +11,11 @@ tools/build.sh app
 app="$PWD/build/x86_64/app"
 WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
-export WINEPREFIX="$PWD/build/x86_64/wine-user" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's menu builder stays off (it would write menu entries and file associations into the home
+# folder), and Wine's server folder goes into the tree, not the machine's temporary directory.
+export WINEPREFIX="$PWD/build/x86_64/wine-user" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export TMPDIR="$PWD/build/x86_64/run-state/tmp"
+mkdir -p "$TMPDIR"
 
 prepare_prefix() {
   [ -d "$WINEPREFIX" ] && return
