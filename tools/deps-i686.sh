@@ -22,8 +22,6 @@ mirror=$(sed -n 's/^URIs: *\(http[^ ]*\/debian\)$/\1/p' /etc/apt/sources.list.d/
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
 fail() { echo "deps-i686: $*" >&2; exit 1; }
-[ "$(id -u)" -eq 0 ] || fail "must run as root (the root goes into /opt by default and its files belong to root)"
-[ -f "$keyring" ] || fail "no $keyring to check the packages with"
 
 # apt <arch> <sources> <args...>: apt-get with a private configuration under $root/apt/<arch>.
 apt_private() {
@@ -67,7 +65,14 @@ ready() { [ -f "$root/.ready" ] && [ "$(cat "$root/.ready")" = "$stamp" ]; }
 ours() { [ -f "$root/.ovrin-i386-root" ] || grep -qs '^ovrin-i386 ' "$root/.ready"; }
 
 case $root in /*) ;; *) fail "OVRIN_I386_ROOT must be an absolute path, not $root" ;; esac
+# --ready: only says whether the root is there (any user may ask).
+if [ "${1:-}" = --ready ]; then
+  ready
+  exit $?
+fi
 if ! ready; then
+  [ "$(id -u)" -eq 0 ] || fail "must run as root (the root goes into /opt by default and its files belong to root)"
+  [ -f "$keyring" ] || fail "no $keyring to check the packages with"
   if [ -e "$root" ] || [ -L "$root" ]; then
     if ours; then
       find "$root" -mindepth 1 -maxdepth 1 -exec rm -rf {} + # made by this script: made again
@@ -77,7 +82,7 @@ if ! ready; then
       fail "$root exists and was not made by this script: it is left as it is (name a new or empty folder in OVRIN_I386_ROOT)"
     fi
   fi
-  echo "deps-i686: fetching the 32-bit Wine and the emulator into $root (once; about 140 MB)"
+  echo "deps-i686: fetching the 32-bit Wine and the emulator into $root (once: about 200 MB to fetch, up to 1 GB while unpacked, 750 MB kept)"
   mkdir -p "$root"
   echo "made by tools/deps-i686.sh of ovrin: removed and made again when out of date" >"$root/.ovrin-i386-root"
   # The emulator: qemu-user 10 of bookworm-backports, whose binaries are static: the package alone.
