@@ -8,12 +8,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 configure() {
-  # The toolchain is fixed when a tree is first configured; naming it again only earns a warning.
-  if [ -f "build/$1/CMakeCache.txt" ]; then
-    cmake -S . -B "build/$1" >/dev/null
-  else
+  # Once a tree is configured, ninja configures it again whenever a list or a globbed folder changed.
+  [ -f "build/$1/build.ninja" ] ||
     cmake -S . -B "build/$1" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-$1.cmake" -DOVRIN_TESTS=ON >/dev/null
-  fi
 }
 if [ "${1:-}" = app ]; then
   # Said before each silent or long step: the first build takes minutes before any window shows.

@@ -7,9 +7,11 @@
 # The 32-bit tree's programs run under the 32-bit Wine: call it under tools/i386-run.sh.
 set -u
 cd "$(dirname "$0")/.."
-tree=$PWD/build/$1 exe=$2 seed=$3 arch=win64 rc=0 started=$SECONDS limit=1200
+# The time limit only ends a run that hangs: a whole program takes minutes, under the emulator on a
+# busy machine (load 60 on 8 processors) tens of minutes.
+tree=$PWD/build/$1 exe=$2 seed=$3 arch=win64 rc=0 started=$SECONDS limit=3600
 name=${exe//\//-}
-[ "$1" = i686 ] && arch=win32
+[ "$1" = i686 ] && arch=win32 limit=7200
 # No debugger on a crash: the run ends at once and the output shows the test that was running.
 (cd "$tree/tests" && OVRIN_WINE_ARCH=$arch OVRIN_WINE_STATE="$tree/wine-whole-$name" \
   OVRIN_WINE_TEMPLATE="$tree/wine-template" WINEDLLOVERRIDES="winedbg.exe=d" \

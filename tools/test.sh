@@ -6,12 +6,18 @@
 # the 32-bit Wine (tools/i386-run.sh: natively where the kernel runs i386 code, else under qemu's
 # user-mode emulator), whose files must equal the 64-bit program's. The machine's binfmt_misc table
 # must be as it was before the run.
-#   tools/test.sh            both targets
-#   tools/test.sh x86_64     the 64-bit tree only (no 32-bit Wine needed)
+#   tools/test.sh            both targets (as root)
+#   tools/test.sh x86_64     the 64-bit tree only (no 32-bit Wine needed; root only to install packages)
 #   tools/test.sh i686       the 32-bit tree (the 64-bit one is built for the files to compare)
-# Prints how long each stage took. OVRIN_TEST_SEED fixes the shuffle (the seed is printed). However it
-# ends, it stops the Wine servers and displays of the trees' tests, and names (and fails on) any
-# process of theirs still running.
+# Prints how long each stage took. OVRIN_TEST_SEED fixes the shuffle (the seed is printed).
+#
+# Every process the run starts carries the run's entry in OVRIN_TEST_RUNS (<tree key>:<pid>:<start
+# time> of this script), whatever process group or namespace it ends up in. However the run ends (a
+# failed stage, SIGINT, SIGTERM, SIGHUP) they are all ended, with the Wine servers and displays of the
+# trees' tests; one still running after a normal end is named and fails the run. A run killed with
+# SIGKILL cannot do that: the next run of the tree finds what it left by its entry and ends it
+# before it starts, saying so. One run of a tree at a time (a run started from within a run, as the
+# test of the stops below does, is allowed).
 set -eu
 cd "$(dirname "$0")/.."
 case ${1:-} in
@@ -20,13 +26,139 @@ case ${1:-} in
   i686) run64="" run32=1 ;;
   *) echo "usage: $0 [x86_64 | i686]" >&2; exit 2 ;;
 esac
+if [ -n "$run32" ] && [ "$(id -u)" -ne 0 ]; then
+  echo "tools/test.sh: the 32-bit tests need root: they fetch the 32-bit Wine into /opt and run it in namespaces where they mount it; run as root, or run tools/test.sh x86_64 for the 64-bit tests alone" >&2
+  exit 1
+fi
+mkdir -p build/runs
+
+# ---- the run's processes ----
+
+started_at() { # <pid>: its start time in ticks since boot (a pid that comes back has another)
+  local s
+  s=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  s=${s##*) }
+  set -- $s
+  echo "${20}"
+}
+tree_key=$(printf '%s' "$PWD/build" | sha1sum | cut -c1-16)
+run_entry=$tree_key:$$:$(started_at $$)
+export OVRIN_TEST_RUNS="${OVRIN_TEST_RUNS:+$OVRIN_TEST_RUNS }$run_entry"
+alive() { # <entry>: the run it names still runs
+  local rest=${1#*:}
+  [ "$(started_at "${rest%%:*}" 2>/dev/null)" = "${rest#*:}" ]
+}
+live_run() { # <entry>: the run is alive and is not one of the runs this one was started from
+  alive "$1" && case " $OVRIN_TEST_RUNS " in *" $1 "*) return 1 ;; *) return 0 ;; esac
+}
+
+# The processes (zombies aside) that carry this run's entry, and those that carry an entry of this
+# tree whose run no longer runs.
+ours() { tools/run-processes.py "$run_entry"; }
+leftovers() { tools/run-processes.py --dead "$tree_key"; }
+describe() { # <pid>...: one line each
+  local pid
+  for pid in "$@"; do
+    echo "  $pid $({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | cut -c1-150)"
+  done
+}
+
+# Ends processes found by the given lister. They are stopped first (SIGSTOP), the list read again
+# until no new one shows, so that none starts another meanwhile (ctest a test, a script its next
+# step); then each is sent SIGTERM and let go on: scripts stop what they run and tidy up, with
+# commands of their own that are left to finish. After five seconds what is still there is killed
+# and named.
+end_all() { # <lister>
+  local pids frozen=" " new p i
+  for i in $(seq 1 20); do
+    new=""
+    for p in $($1); do
+      case $frozen in *" $p "*) ;; *) new+="$p " ;; esac
+    done
+    [ -n "$new" ] || break
+    kill -STOP $new 2>/dev/null
+    frozen+=$new
+  done
+  [ "$frozen" != " " ] || return 0
+  kill -TERM $frozen 2>/dev/null
+  kill -CONT $frozen 2>/dev/null
+  for i in $(seq 1 10); do
+    sleep 0.5
+    pids=$($1)
+    [ -n "$pids" ] || return 0
+  done
+  echo "still running five seconds after SIGTERM, killed:"
+  describe $pids
+  for i in 1 2 3 4 5; do
+    kill -KILL $pids 2>/dev/null
+    sleep 0.2
+    pids=$($1)
+    [ -n "$pids" ] || return 0
+  done
+}
+
+# What displays of the trees' states left when they were killed: an X server's lock and socket stay
+# when it cannot remove them; a lock whose server no longer runs is removed.
+clear_displays() {
+  local display d pid
+  for display in build/*/wine*/display build/*/e2e-state/*/display; do
+    read -r d 2>/dev/null <"$display" && [ -n "$d" ] || continue
+    read -r pid 2>/dev/null <"/tmp/.X$d-lock" || continue
+    [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null || continue
+    rm -f "/tmp/.X$d-lock" "/tmp/.X11-unix/X$d"
+  done
+}
+
+# The leftovers of runs of this tree that were killed, ended before anything starts; a run of the
+# tree still under way (not one this run was started from) stops this one.
+end_killed_runs() {
+  local f entry pids
+  for f in build/runs/*; do
+    [ -f "$f" ] || continue
+    entry=${f##*/}
+    if live_run "$entry"; then
+      echo "tools/test.sh: another run of this tree is under way (pid $(echo "$entry" | cut -d: -f2)): wait for it to end or stop it" >&2
+      exit 1
+    fi
+  done
+  pids=$(leftovers)
+  if [ -n "$pids" ]; then
+    echo "an earlier run of this tree was killed: ending the $(echo $pids | wc -w) processes it left:"
+    describe $pids
+    end_all leftovers
+  fi
+  for f in build/runs/*; do
+    [ -f "$f" ] || continue
+    alive "${f##*/}" && continue
+    [ -z "$pids" ] && echo "an earlier run of this tree was killed (pid $(echo "${f##*/}" | cut -d: -f2)): removing what it left"
+    rm -rf "build/tmp/${f##*/}"
+    rm -f "$f"
+  done
+  clear_displays
+  [ -z "$pids" ] || rm -rf build/*/e2e-state/*/app
+  [ -z "$run32" ] || tools/i386-run.sh --tidy
+}
+end_killed_runs
+touch "build/runs/$run_entry"
+# Whatever the tools write to the temporary directory (the compilers' files among them) stays in
+# the tree, in a folder of the run's own.
+export TMPDIR="$PWD/build/tmp/$run_entry"
+mkdir -p "$TMPDIR"
+
+# ---- stages ----
 
 stage_times=""
 stage() { # <name> <command> [args...]: runs one stage and notes how long it took
   local name=$1 start=$SECONDS rc=0
   shift
   echo "=== $name"
-  "$@" || rc=$?
+  if [ "$(type -t "$1")" = function ]; then
+    "$@" || rc=$? # its own commands are short, or waited for with wait, which a signal cuts short
+  else
+    # In the background: a signal to this script is taken at once, not when the command ends.
+    "$@" &
+    wait $! || rc=$?
+  fi
   stage_times+="  $name: $((SECONDS - start)) s$([ $rc -eq 0 ] || echo " (failed)")\n"
   return $rc
 }
@@ -61,10 +193,14 @@ check_whole() { # <tree>
   return $rc
 }
 
-# On a machine already busy (other builds and test runs beside this one) no further test starts
-# while the load is above four times the processors: the tests started would share the processors
-# with all the rest and run into their time limits. Alone, the test command stays below it.
-export test_load=$((4 * $(nproc)))
+# A busy machine makes the run slower, never stopped: every test starts when a place is free,
+# whatever the load; the tests' time limits only catch a test that hangs.
+say_load() {
+  local load
+  read -r load _ </proc/loadavg
+  echo "load average $load on $(nproc) processors$(awk -v l="$load" -v n="$(nproc)" \
+    'BEGIN {if (l > 2 * n) print ": the machine is busy with other work, the tests share its processors and take longer"}')"
+}
 
 # The 32-bit stage, beside the 64-bit tests, in the namespaces of tools/i386-run.sh: its test programs
 # whole and its end-to-end runs (tools/test-i686.sh). Its results are read once the 64-bit tests are done.
@@ -99,40 +235,47 @@ check_i686() {
   return $rc
 }
 
-# Whatever Wine servers and displays the tests started end with the run. Every one of them carries
-# its state's prefix in its environment: what still runs a few seconds after the stop is named, and
-# the stage fails. The prefix of tools/run.sh (wine-user) is the user's, never the tests'.
+# The Wine servers and displays of the trees' states (the prefix of tools/run.sh, wine-user, is the
+# user's, never the tests'), then every process of the run still there: after a normal end, one is
+# named and fails the run.
 stop_wine() {
-  local tree state left i
-  local -A ours=()
+  local tree state pid
   for tree in "$PWD"/build/x86_64 "$PWD"/build/i686; do
     for state in "$tree"/wine "$tree"/wine-* "$tree"/e2e-state/*; do
       [ -d "$state" ] && [ "$state" != "$tree/wine-user" ] || continue
+      # Only where a server or display may still run: its socket is there, or its display's pid runs.
+      read -r pid _ 2>/dev/null <"$state/xvfb.pid" && kill -0 "$pid" 2>/dev/null ||
+        compgen -G "$state/tmp/wine-*/server-*/socket" >/dev/null || continue
       cmake/wine-run.sh --stop "$state"
-      ours[$state/prefix]=1
     done
   done
-  for i in 1 2 3 4 5 6 7 8 9 10; do # a display just told to end may take a moment
-    left=$(still_running "$PWD/build/")
-    [ -z "$left" ] && return 0
-    sleep 0.5
-  done
-  echo "still running after the stop:"
-  echo "$left"
-  return 1
 }
-still_running() { # <tree>/: processes, zombies aside, whose WINEPREFIX is one of ours (stop_wine)
-  local env dir prefix stat
-  for env in $(grep -lzF "WINEPREFIX=$1" /proc/[0-9]*/environ 2>/dev/null); do
-    dir=${env%/environ}
-    prefix=$(tr '\0' '\n' <"$env" 2>/dev/null | sed -n 's/^WINEPREFIX=//p')
-    [ -n "$prefix" ] && [ -n "${ours[$prefix]:-}" ] || continue
-    stat=$(cat "$dir/stat" 2>/dev/null) || continue
-    stat=${stat##*) }
-    [ "${stat%% *}" = Z ] ||
-      echo "  ${dir#/proc/} $(tr '\0' ' ' <"$dir/cmdline" 2>/dev/null | sed 's/ *$//') (WINEPREFIX=$prefix)"
-  done
-  return 0
+ending=0
+stop_run() {
+  local left rc=0
+  if [ "$ending" -ne 0 ]; then
+    end_all ours # a failure or a signal: first, so that nothing starts anything new
+    stop_wine
+  else
+    stop_wine
+    for _ in $(seq 1 10); do # a display just told to end may take a moment
+      left=$(ours)
+      [ -n "$left" ] || break
+      sleep 0.5
+    done
+    if [ -n "$left" ]; then
+      echo "still running after the stop:"
+      describe $left
+      rc=1
+    fi
+  fi
+  end_all ours
+  clear_displays
+  rm -rf build/*/e2e-state/*/app # the end-to-end runs' folders, of a run killed before it could
+  [ -z "$run32" ] || tools/i386-run.sh --tidy
+  rm -rf "$TMPDIR"
+  rm -f "build/runs/$run_entry"
+  return $rc
 }
 
 # The host keeps its layers: every include (resolved with the build's flags) and every call points
@@ -162,11 +305,13 @@ start_prefixes() { # [x86_64]: that tree's only
 }
 
 # The machine's binfmt_misc table (names and contents), read in a mount namespace of its own so
-# that reading it mounts nothing on the machine. The run must leave it as it found it.
+# that reading it mounts nothing on the machine. The run must leave it as it found it. Only root
+# can read it so, and only the 32-bit stage and the tests of its script touch it.
 binfmt_table() {
+  [ "$(id -u)" -eq 0 ] || return 0
   unshare --mount --propagation private sh -c 'd=/proc/sys/fs/binfmt_misc
     [ -f $d/status ] || mount -t binfmt_misc binfmt_misc $d 2>/dev/null || exit 0
-    for f in $d/*; do [ "${f##*/}" = register ] || { echo "== ${f##*/}"; cat "$f"; }; done' 2>/dev/null
+    for f in $d/*; do [ "${f##*/}" = register ] || { echo "== ${f##*/}"; cat "$f"; }; done' 2>/dev/null || :
 }
 binfmt_before=$(binfmt_table)
 check_machine() {
@@ -178,18 +323,24 @@ check_machine() {
   return 1
 }
 
-# However the run ends (a failed stage, an interrupt), what it started is stopped and the machine is
-# checked, then the stage times are printed.
+# However the run ends (a failed stage, a signal), what it started is ended and the machine is
+# checked, then the stage times are printed. Further signals cannot cut that short.
+signal=""
 finish() {
   local rc=$?
+  trap '' INT TERM HUP
   trap - EXIT
-  stage stop stop_wine || rc=1
+  [ -z "$signal" ] || echo "=== stopped by SIG$signal: ending what the run started"
+  ending=$rc
+  stage stop stop_run || rc=1
   stage machine check_machine || rc=1
   printf "\nstage times:\n%b" "$stage_times"
   exit $rc
 }
 trap finish EXIT
-trap 'exit 130' INT TERM HUP
+trap 'signal=INT; exit 130' INT
+trap 'signal=TERM; exit 143' TERM
+trap 'signal=HUP; exit 129' HUP
 
 echo "shuffle seed: $whole_seed (OVRIN_TEST_SEED=$whole_seed repeats this order)"
 stage deps tools/deps.sh $([ -n "$run32" ] || echo x86_64)
@@ -209,10 +360,16 @@ fi
 stage layers check_layers
 wait "$prefix_pid" || cat build/prefix.log # a failure here shows again in the tests
 [ -z "$run32" ] || wait "$prefix_i686_pid" || cat build/prefix-i686.log
+# The test command's own test of its stops, before the tests (its runs are stopped early and
+# leave their logs where the tests then write theirs); not in the runs it starts.
+if [ -z "${OVRIN_TEST_STOPPING:-}" ]; then
+  stage stops tests/tools/stopped_runs.sh $([ -n "$run32" ] || echo x86_64) || rc=1
+fi
 [ -z "$run64" ] || start_whole x86_64
 [ -z "$run32" ] || start_i686
+say_load
 if [ -n "$run64" ]; then
-  stage tests bash -c 'cd build/x86_64 && ctest --output-on-failure -j "$(nproc)" --test-load "$test_load" --timeout 300' || rc=1
+  stage tests bash -c 'cd build/x86_64 && ctest --output-on-failure -j "$(nproc)" --timeout 1800' || rc=1
   stage whole check_whole x86_64 || rc=1
 else
   # The files the 32-bit program's must equal.

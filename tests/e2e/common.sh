@@ -6,8 +6,9 @@ case $state in /*) ;; *) state=$PWD/$state ;; esac
 # line over): none may live in the prefix before a run or after a failure.
 stop_all() {
   rm -f "$state/server" # the next start makes a persistent server again (cmake/wine-run.sh)
-  WINEPREFIX="$state/prefix" /usr/lib/wine/wineserver -k >/dev/null 2>&1
-  WINEPREFIX="$state/prefix" /usr/lib/wine/wineserver -w >/dev/null 2>&1 # gone before the next test starts
+  # The server's socket lies in the state's temporary folder (cmake/wine-run.sh).
+  WINEPREFIX="$state/prefix" TMPDIR="$state/tmp" /usr/lib/wine/wineserver -k >/dev/null 2>&1
+  WINEPREFIX="$state/prefix" TMPDIR="$state/tmp" /usr/lib/wine/wineserver -w >/dev/null 2>&1 # gone before the next test starts
 }
 fail() { echo "FAIL: $*"; stop_all; exit 1; }
 # A slower build (the 32-bit one, under the emulator) is allowed more time in every wait of the
@@ -23,9 +24,16 @@ finish() {
   [ -n "${KEEP_E2E:-}" ] || rm -rf "$app"
 }
 
-# A fresh application directory in $app, removed at the end unless KEEP_E2E is set.
-app=$(mktemp -d /tmp/ovrin-e2e.XXXXXX)
+# A fresh application directory in $app, in the state's folder, removed at the end unless KEEP_E2E
+# is set.
+mkdir -p "$state"
+app=$state/app
+rm -rf "$app"
+mkdir "$app"
 trap finish EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
 cp -r "$appsrc"/. "$app"/
 rm -f "$app/ovrin.cfg"
 [ -d "$state/prefix" ] && stop_all

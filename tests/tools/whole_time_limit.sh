@@ -9,9 +9,19 @@ mkdir -p "$work"
 trap '"$run" --stop "$state"' EXIT
 # The prefix, display and server are made before the clock starts.
 "$run" "$state" "$exe" --gtest_list_tests >/dev/null || fail "the test program does not start"
-# A test of several seconds, over and over: the limit falls inside one of its runs.
-timeout -k 10 20 "$run" "$state" "$exe" --gtest_filter=OverBlendTest.DivisionFreeFormsEqualTheDivisionForEveryInput \
-  --gtest_repeat=1000 >"$work/whole.log" 2>&1
+# A test of several seconds, over and over, and the limit reached once the program is in it: the
+# limit's clock is the test's (timeout takes SIGALRM for its time being up), so a slow start on a
+# busy machine cannot use the limit up before the test has begun.
+rm -f "$state"/out.*
+timeout -k 10 3600 "$run" "$state" "$exe" --gtest_filter=OverBlendTest.DivisionFreeFormsEqualTheDivisionForEveryInput \
+  --gtest_repeat=1000 >"$work/whole.log" 2>&1 &
+limited=$!
+for _ in $(seq 1 3600); do # a hang guard: a tenth of a second a look
+  grep -qa '^\[ RUN      \] OverBlendTest' "$state"/out.* 2>/dev/null && break
+  sleep 0.1
+done
+kill -ALRM $limited
+wait $limited
 status=$?
 [ "$status" = 124 ] || fail "the run was not ended by its limit (status $status)"
 out=$("$report" "$work/whole.log" "$status") && fail "the report calls an ended run passed"
