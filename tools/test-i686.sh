@@ -15,7 +15,7 @@ done
 # Under the emulator each run takes the processors of several: four at a time there.
 jobs=$(nproc)
 [ "${OVRIN_I386_MODE:-}" = native ] || jobs=4
-(cd build/i686 && ctest --output-on-failure -j "$jobs" --test-load "${test_load:-32}" --timeout 900) >build/i686/ctest.log 2>&1
+(cd build/i686 && ctest --output-on-failure -j "$jobs" --timeout 1800) >build/i686/ctest.log 2>&1
 echo $? >build/i686/ctest.rc
 wait
 echo $((SECONDS - start)) >build/i686/stage.time
