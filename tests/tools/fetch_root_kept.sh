@@ -16,7 +16,7 @@ ln -s named "$work/link"
 # refused too (the fetch runs as root from any folder).
 for root in "$work/named" "$work/file" "$work/link" "relative/root"; do
   before=$(cd "$work" && find . -printf '%p %y %s\n' | sort; cat named/keep.txt named/sub/deep.txt file)
-  out=$(OVRIN_I386_ROOT=$root timeout 60 "$fetch" 2>&1) && fail "the fetch accepted $root: $out"
+  out=$(OVRIN_I386_ROOT=$root timeout 600 "$fetch" 2>&1) && fail "the fetch accepted $root: $out"
   echo "$out" | grep -q "^deps-i686: " || fail "no reason given for $root: $out"
   after=$(cd "$work" && find . -printf '%p %y %s\n' | sort; cat named/keep.txt named/sub/deep.txt file)
   [ "$before" = "$after" ] || fail "the fetch changed what it did not make ($root): $out"

@@ -38,17 +38,19 @@ machine() {
   echo "-- binfmt_misc"; binfmt_entries
   echo "-- /tmp"; (cd /tmp && ls -d ovrin-* wine-* .wine-* 2>/dev/null) | sort
 }
-# The displays the tree's states used: a lock in /tmp is left only by a server still running that
-# is not the run's.
+# The displays the tree's states used: a lock in /tmp whose server is the run's, or whose server
+# has gone without removing it (the number may have gone to another server meanwhile, which may be
+# starting or ending: a lock is looked at twice).
 displays_left() { # <entry>
   local display d pid
   for display in build/*/wine*/display build/*/e2e-state/*/display; do
     read -r d 2>/dev/null <"$display" && [ -n "$d" ] || continue
-    [ -e "/tmp/.X$d-lock" ] || [ -e "/tmp/.X11-unix/X$d" ] || continue
-    read -r pid 2>/dev/null <"/tmp/.X$d-lock" || pid=""
-    if [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null || grep -qzF -- "$1" "/proc/$pid/environ" 2>/dev/null; then
-      echo "display :$d (/tmp/.X$d-lock, /tmp/.X11-unix/X$d)"
-    fi
+    for look in 1 2; do
+      read -r pid 2>/dev/null <"/tmp/.X$d-lock" || continue 2
+      { kill -0 "$pid" 2>/dev/null && ! grep -qzF -- "$1" "/proc/$pid/environ" 2>/dev/null; } && continue 2
+      [ $look = 2 ] || sleep 1
+    done
+    echo "display :$d (/tmp/.X$d-lock, server $pid)"
   done
 }
 
