@@ -302,9 +302,10 @@ TEST_F(EffectGuardTest, WideRadiiTakeThePicturesMemoryAndCancelAfterARow)
 
 // Effects whose tables take long to make before their first row (the round soften's cone sums at
 // its widest radius, the texture's height map of dense bumps, over a second) report their progress
-// while they make them, so that the host can show its window and take a cancel: reports of no row
-// come before the one that starts the rows, and a cancel at the first report ends the effect with
-// nothing written.
+// while they make them, so that the host can show its window and take a cancel. Their clock moves
+// 100 ms at each read, so that each tick of the preparation reports: reports of no row come before
+// the one that starts the rows, and a cancel at the first report ends the effect with nothing
+// written.
 int QZCAPI CancelAtOnce(int done, int, int)
 {
     g_calls.push_back(done);
@@ -316,17 +317,19 @@ TEST_F(EffectGuardTest, LongPreparationsReportAndCancel)
     struct Case {
         const char *name;
         std::vector<const char *> params;
-        size_t reportsBeforeTheFirstRow; // at least: the start's, the first row's and the preparation's
-    } cases[] = {{"Round Soften", {"14000"}, 2}, {"Texture", {"300", "60100", "3", "130"}, 4}};
+    } cases[] = {{"Round Soften", {"14000"}}, {"Texture", {"300", "60100", "3", "130"}}};
     MakeMixedPicture(600, 400);
     Rect rect{0, 0, 599, 399};
     for (const Case &c : cases) {
+        ASSERT_TRUE(clock.Drive(ModuleOf(c.name))) << c.name;
+        clock.StepEachRead(100);
         Params(c.params);
         std::vector<uint32_t> dest;
         WatchFirstRow(&dest, pic.px.size(), pic.w, rect);
         EXPECT_EQ(Run(c.name, rect, &dest, CancelAtFirstRow), 0) << c.name;
         ExpectCancelledAtFirstRow(c.name);
-        EXPECT_GE(g_calls.size(), c.reportsBeforeTheFirstRow) << c.name;
+        // the preparation's, the start's and the first row's
+        EXPECT_GE(g_calls.size(), 3u) << c.name;
         g_calls.clear();
         EXPECT_EQ(Run(c.name, rect, &dest, CancelAtOnce), 0) << c.name;
         EXPECT_EQ(g_calls, std::vector<int>{0}) << c.name;
