@@ -7,10 +7,6 @@
 #include "ovrin.h"
 #include <vector>
 
-// The import address table entry of module for function of dll (by name), or NULL when the module
-// does not import it so.
-void **FindImportSlot(HMODULE module, const char *dll, const char *function);
-
 // One at a time. Everything it drives goes back to the machine's clock when it is released or
 // destroyed; modules must be released before they are unloaded.
 class TestClock {
