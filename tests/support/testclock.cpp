@@ -21,7 +21,17 @@ ProgressTime ReadTestClockForProgress()
     return ProgressTime{(int64_t)ReadTestClock(), 1000};
 }
 
+ProgressTime StandingStill()
+{
+    return ProgressTime{1000, 1000};
+}
+
 } // namespace
+
+void HoldProgressClock()
+{
+    SetProgressClock(StandingStill);
+}
 
 TestClock::TestClock()
 {
@@ -65,7 +75,7 @@ void TestClock::Release()
         WriteImportSlot(t.slot, t.was);
     taken_.clear();
     if (progress_)
-        SetProgressClock(NULL);
+        HoldProgressClock();
     progress_ = false;
 }
 

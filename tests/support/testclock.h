@@ -7,8 +7,14 @@
 #include "ovrin.h"
 #include <vector>
 
-// One at a time. Everything it drives goes back to the machine's clock when it is released or
-// destroyed; modules must be released before they are unloaded.
+// The host's progress window on a clock standing still, as every test starts: it paints its bar
+// only when full and never looks at the queue, however long the work takes, unless a test drives
+// its clock.
+void HoldProgressClock();
+
+// One at a time. The modules it drives go back to the machine's clock, the progress window to one
+// standing still, when it is released or destroyed; modules must be released before they are
+// unloaded.
 class TestClock {
 public:
     TestClock();
