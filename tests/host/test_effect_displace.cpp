@@ -276,12 +276,12 @@ TEST_F(DisplaceEffectTest, TextureRefusesHeightsPastTheIntRange)
     }
 }
 
-// A texture whose map takes long to make (2048 x 2048, radius 1000, density 1000: over twenty
-// seconds) reports its progress while the map is made, before any row, so that the host can show
-// its window and take a cancel. Its clock moves 1 ms at each read, one read when it starts and one
-// at each tick of the work: a report comes after every 100 ticks, and a cancel at the first, the
-// third or the fiftieth ends the effect there, without another tick or report, nothing written.
-// (How soon that is in seconds is a figure of bench_texture.)
+// A texture whose map takes a while to make (512 x 512, radius 1000, density 1000: seconds, and
+// some 16 times as long on 2048 x 2048) reports its progress while the map is made, before any
+// row, so that the host can show its window and take a cancel. Its clock moves 1 ms at each read,
+// one read when it starts and one at each tick of the work: a report comes after every 100 ticks,
+// and a cancel at the first, the third or the fiftieth ends the effect there, without another tick
+// or report, nothing written. (How soon that is in seconds is a figure of bench_texture.)
 struct Report {
     int done;
     long reads; // of the clock so far
@@ -301,14 +301,14 @@ TEST_F(DisplaceEffectTest, TextureCancelledWhileItsMapIsMade)
     ASSERT_TRUE(clock.Drive(ModuleOf("Texture")));
     clock.StepEachRead(1);
     g_clock = &clock;
-    MakeRamps(2048, 2048);
+    MakeRamps(512, 512);
     Params({"1000", "1000", "3", "130"});
     for (size_t cancelAt : {1, 3, 50}) {
         clock.ResetReads();
         g_reports.clear();
         g_cancelAtReport = cancelAt;
         std::vector<uint32_t> dest;
-        EXPECT_EQ(Run("Texture", Rect{0, 0, 2047, 2047}, &dest, CancelAtReport), 0) << cancelAt;
+        EXPECT_EQ(Run("Texture", Rect{0, 0, 511, 511}, &dest, CancelAtReport), 0) << cancelAt;
         std::vector<Report> want;
         for (size_t k = 1; k <= cancelAt; k++)
             want.push_back({0, 1 + 100 * (long)k});

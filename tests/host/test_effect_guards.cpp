@@ -266,8 +266,8 @@ TEST_F(EffectGuardTest, WideRadiiTakeThePicturesMemoryAndCancelAfterARow)
 }
 
 // Effects whose tables take long to make before their first row (the round soften's cone sums at
-// its widest radius, the texture's height map of dense bumps, over a second) report their progress
-// while they make them, so that the host can show its window and take a cancel. Their clock moves
+// its widest radius, the texture's height map of dense bumps) report their progress while they
+// make them, so that the host can show its window and take a cancel. Their clock moves
 // 100 ms at each read, so that each tick of the preparation reports: reports of no row come before
 // the one that starts the rows, and a cancel at the first report ends the effect with nothing
 // written.
@@ -283,8 +283,8 @@ TEST_F(EffectGuardTest, LongPreparationsReportAndCancel)
         const char *name;
         std::vector<const char *> params;
     } cases[] = {{"Round Soften", {"14000"}}, {"Texture", {"300", "60100", "3", "130"}}};
-    MakeMixedPicture(600, 400);
-    Rect rect{0, 0, 599, 399};
+    MakeMixedPicture(200, 150);
+    Rect rect{0, 0, 199, 149};
     for (const Case &c : cases) {
         ASSERT_TRUE(clock.Drive(ModuleOf(c.name))) << c.name;
         clock.StepEachRead(100);
