@@ -89,11 +89,6 @@ void TestClock::StepEachRead(DWORD ms)
     s_step = ms;
 }
 
-DWORD TestClock::Now() const
-{
-    return s_now;
-}
-
 long TestClock::Reads() const
 {
     return s_reads;

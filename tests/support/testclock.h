@@ -28,7 +28,6 @@ public:
 
     void Advance(DWORD ms);     // from now on, reads give this much later
     void StepEachRead(DWORD ms); // each read first advances the clock by ms (0: standing still)
-    DWORD Now() const;
     long Reads() const; // reads by whatever it drives, since it was made or ResetReads
     void ResetReads();
 
