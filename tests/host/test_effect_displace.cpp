@@ -276,12 +276,12 @@ TEST_F(DisplaceEffectTest, TextureRefusesHeightsPastTheIntRange)
     }
 }
 
-// A texture whose map takes a while to make (512 x 512, radius 1000, density 1000: seconds, and
-// some 16 times as long on 2048 x 2048) reports its progress while the map is made, before any
-// row, so that the host can show its window and take a cancel. Its clock moves 1 ms at each read,
-// one read when it starts and one at each tick of the work: a report comes after every 100 ticks,
-// and a cancel at the first, the third or the fiftieth ends the effect there, without another tick
-// or report, nothing written. (How soon that is in seconds is a figure of bench_texture.)
+// The texture reports its progress while it makes its height map, before any row, so that the
+// host can show its window and take a cancel: a map of 2048 x 2048 at radius 1000 and density 1000
+// takes some twenty seconds. Its clock moves 1 ms at each read, one read when it starts and one at
+// each tick of the work: a report comes after every 100 ticks, and a cancel at the first, the
+// third or the fiftieth (while the bumps are added) ends the effect there, without another tick or
+// report, nothing written. (How soon that is in seconds is a figure of bench_texture.)
 struct Report {
     int done;
     long reads; // of the clock so far
@@ -302,7 +302,7 @@ TEST_F(DisplaceEffectTest, TextureCancelledWhileItsMapIsMade)
     clock.StepEachRead(1);
     g_clock = &clock;
     MakeRamps(512, 512);
-    Params({"1000", "1000", "3", "130"});
+    Params({"200", "1000", "3", "130"});
     for (size_t cancelAt : {1, 3, 50}) {
         clock.ResetReads();
         g_reports.clear();
