@@ -11,6 +11,10 @@
 //                                     1000 and with density 100, slope distance 2
 //   bench_texture --case W H R D [E]  one call: W x H, radius R, density D (0: every cell a bump),
 //                                     slope distance E (3)
+//   bench_texture --cancel [W H R D]  the call cancelled at its first progress report (2048 x 2048,
+//                                     radius 1000, density 1000 unless given), three times: the
+//                                     seconds to that report, made while the height map is made,
+//                                     and from the cancel to the call's return
 //   --smoke                           a few radii on 40 x 30
 #include "ovrin.h"
 #include "image/group.h"
@@ -63,18 +67,65 @@ double Run(CDIB *base, uint32_t *dest, const Case &c, bool *refused)
     return seconds;
 }
 
+// The first report answered with a cancel, when it came noted.
+std::chrono::steady_clock::time_point s_cancelled;
+int s_reports;
+int QZCAPI CancelAtFirst(int, int, int)
+{
+    if (s_reports++ == 0)
+        s_cancelled = std::chrono::steady_clock::now();
+    return 1;
+}
+
+void RunCancelled(CDIB *base, uint32_t *dest, const Case &c)
+{
+    long long density = c.density > 0 ? c.density : 200LL * c.radius + 100;
+    char text[4][24];
+    snprintf(text[0], sizeof text[0], "%d", c.radius);
+    snprintf(text[1], sizeof text[1], "%lld", density);
+    snprintf(text[2], sizeof text[2], "%d", c.slope);
+    snprintf(text[3], sizeof text[3], "130");
+    FreeGlobalParameters();
+    for (int i = 0; i < 4; i++)
+        SetGlobalParameter(i, text[i]);
+    QzsStartOnImage(base);
+    s_reports = 0;
+    auto start = std::chrono::steady_clock::now();
+    int ok = TextureEffect(base, dest, 0, 0, c.width - 1, c.height - 1, 0, CancelAtFirst);
+    auto end = std::chrono::steady_clock::now();
+    auto seconds = [](std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    if (s_reports == 0) {
+        printf("texture %5dx%-5d radius %8d density %10lld  no report, %s in %.3f s\n", c.width, c.height, c.radius,
+               density, ok ? "done" : "refused", seconds(end - start));
+    } else {
+        printf("texture %5dx%-5d radius %8d density %10lld  first report %.3f s, cancel to return %.3f s%s\n",
+               c.width, c.height, c.radius, density, seconds(s_cancelled - start), seconds(end - s_cancelled),
+               ok ? "  (not cancelled)" : "");
+    }
+    fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     std::vector<Case> cases;
-    bool sweep = false, smoke = false;
+    bool sweep = false, smoke = false, cancel = false;
     int w = 300, h = 200;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--smoke") == 0)
             smoke = true;
         else if (strcmp(argv[i], "--sweep") == 0)
             sweep = true;
+        else if (strcmp(argv[i], "--cancel") == 0) {
+            cancel = true;
+            Case c = {2048, 2048, 1000, 1000, 3};
+            if (i + 4 < argc && argv[i + 1][0] != '-') {
+                c = {atoi(argv[i + 1]), atoi(argv[i + 2]), atoi(argv[i + 3]), atoll(argv[i + 4]), 3};
+                i += 4;
+            }
+            cases.push_back(c);
+        }
         else if (strcmp(argv[i], "--width") == 0 && i + 1 < argc)
             w = atoi(argv[++i]);
         else if (strcmp(argv[i], "--height") == 0 && i + 1 < argc)
@@ -111,6 +162,13 @@ int main(int argc, char **argv)
         return 1;
     g_currentGroup = g_lastGroup;
     std::vector<uint32_t> dest((size_t)side * side);
+    if (cancel) {
+        for (int run = 0; run < 3; run++)
+            for (const Case &c : cases)
+                RunCancelled(base, dest.data(), c);
+        FreeGlobalParameters();
+        return 0;
+    }
     double slowest = 0, slowestRefusal = 0;
     for (const Case &c : cases) {
         bool refused = false;

@@ -2,6 +2,7 @@
 // effects worked out here from their formulas, independently of the modules, to compare with.
 #pragma once
 #include "loader_fixture.h"
+#include "testclock.h"
 #include "image/pixels.h"
 #include "plugins/effectdlg.h"
 #include "plugins/params.h"
@@ -125,6 +126,9 @@ protected:
     static constexpr uint32_t kUnwritten = 0x5A5A5A5Au;
     CDIB image{};
     ref::Picture pic;
+    // The clock of every loaded effect module: it stands still unless a test moves it, so that a
+    // preparation reports its progress only when the test says so, however fast the machine.
+    TestClock clock;
 
     void SetUp() override
     {
@@ -139,9 +143,13 @@ protected:
                 << m;
         BeforeLoading();
         EnsureEffectsLoaded();
+        for (const EffectPluginRecord &e : g_effectPlugins)
+            if (e.module)
+                clock.Drive(e.module);
     }
     void TearDown() override
     {
+        clock.Release(); // before the modules go
         FreeGlobalParameters();
         QzsDisposeCDIB(&image);
         LoaderTest::TearDown();
@@ -176,6 +184,12 @@ protected:
         });
     }
 
+    // The module of an effect, whose clock the fixture drives.
+    HMODULE ModuleOf(const char *name)
+    {
+        int row = FindEffectByName(name);
+        return row >= 0 ? g_effectPlugins[row].module : nullptr;
+    }
     QzcEffectProc Effect(const char *name)
     {
         int row = FindEffectByName(name);

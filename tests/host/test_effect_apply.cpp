@@ -2,6 +2,7 @@
 // the effect dialog, with a test effect that writes every pixel of its rectangle through the host.
 #include "view/groupview.h"
 #include "loader_fixture.h"
+#include "testclock.h"
 #include "image/cdib.h"
 #include "image/imagelist.h"
 #include "image/undo.h"
@@ -370,12 +371,26 @@ TEST_F(EffectApplyTest, ApplyThatChangesNoPixelLeavesThePictureUnchanged)
 
 namespace {
 
+WNDPROC s_dialogProc;
+int s_dialogPaints;
+LRESULT CALLBACK CountDialogPaints(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT)
+        s_dialogPaints++;
+    return CallWindowProcA(s_dialogProc, w, message, wParam, lParam);
+}
+
 // While an Apply runs long enough for its progress window to let the program repaint, the effect
 // dialog's repaint does not start a preview of its own in the middle of it: the picture takes the
-// applied effect whole, and the preview is made again once the Apply is done.
+// applied effect whole, and the preview is made again once the Apply is done. The progress
+// window's clock moves 100 ms at each read, so the effect's reports soon pass the quiet time after
+// which the window lets the program repaint.
 TEST_F(EffectApplyTest, ThePreviewWaitsWhileAnAppliedEffectRuns)
 {
-    WriteFileText(std::string(g_cfg.Effect_dir) + "\\e_set.ppd", "100 60\nTestNumber 10 10 v 42\nTestNumber 10 30 t 700\n");
+    TestClock clock;
+    clock.DriveProgressWindow();
+    clock.StepEachRead(100);
+    WriteFileText(std::string(g_cfg.Effect_dir) + "\\e_set.ppd", "100 40\nTestNumber 10 10 v 42\n");
     g_cfg.EffectAutoPreview = 1;
     g_cfg.EffectPreviewMode = 0;
     CreateEffectDialog(nullptr);
@@ -385,7 +400,11 @@ TEST_F(EffectApplyTest, ThePreviewWaitsWhileAnAppliedEffectRuns)
     SendMessageA(GetDlgItem(dialog, 3006), TVM_SELECTITEM, TVGN_CARET, (LPARAM)g_effectPlugins[0].treeItem);
     ASSERT_NE(Image(), layer) << "the first preview ran";
     InvalidateRect(dialog, NULL, TRUE); // a repaint waiting while the Apply runs
+    s_dialogPaints = 0;
+    s_dialogProc = (WNDPROC)SetWindowLongPtrA(dialog, GWLP_WNDPROC, (LONG_PTR)CountDialogPaints);
     SendMessageA(dialog, WM_COMMAND, kApplyButton, 0);
+    SetWindowLongPtrA(dialog, GWLP_WNDPROC, (LONG_PTR)s_dialogProc);
+    EXPECT_GE(s_dialogPaints, 1) << "the dialog was not repainted while the Apply ran";
     EXPECT_EQ(Image(), layer) << "no preview ran after the Apply started";
     for (int y = 0; y < kLayerH; y++)
         for (int x = 0; x < kLayerW; x++)

@@ -2,7 +2,6 @@
 // refraction through water, corrugated sheet and ripple, one refracted pixel worked by hand, and
 // the texture's height map built from the module's generator as it starts after loading.
 #include "effect_fixture.h"
-#include <chrono>
 
 namespace {
 
@@ -234,19 +233,15 @@ TEST_F(DisplaceEffectTest, TextureOfDenseBumps)
     ExpectTexture(Rect{1, 0, 120, 99}, 60, 12100, 10000);
 }
 
-// A map cell that would pass the int range: one cell, so a bump of radius 1500 piles its whole
-// dome, sunk by the second number the generator gives after loading, into it. Refused: result 0,
-// nothing reported, nothing written.
-TEST_F(DisplaceEffectTest, TextureRefusesHeightsPastTheIntRange)
+// The pile a bump of radius r sunk by the second of the generator's next two numbers makes in a
+// map of one cell (the first only decides whether it is a bump): its whole dome, less the depth.
+long long PileOfTheNextBump(uint32_t &seed, long long r)
 {
-    const long long r = 1500;
-    uint32_t seed = 1;
     int draws[2];
     for (int &d : draws) {
         seed = seed * 1103515245u + 12345u;
         d = (int)(seed >> 16 & 0x7FFF);
     }
-    ASSERT_LT(draws[0] % (200 * r + 100), 2147483647); // a bump is dropped
     long long sink = draws[1] % (16 * r), pile = 0;
     for (long long dy = -r; dy <= r; dy++)
         for (long long dx = -r; dx <= r; dx++) {
@@ -254,40 +249,77 @@ TEST_F(DisplaceEffectTest, TextureRefusesHeightsPastTheIntRange)
             long long dome = d2 < r * r ? (long long)(16 * sqrt((double)(r * r - d2)) + 0.5) : 0;
             pile += std::max(0LL, dome - sink);
         }
-    ASSERT_GT(pile, 2147483647LL);
-    MakeRamps(4, 4);
-    Params({"1500", "2147483647", "2", "120"});
-    g_progressCalls = 0;
-    std::vector<uint32_t> dest;
-    EXPECT_EQ(Run("Texture", Rect{1, 1, 1, 1}, &dest, CountProgress), 0);
-    EXPECT_EQ(g_progressCalls, 0);
-    EXPECT_EQ(dest, std::vector<uint32_t>(pic.px.size(), kUnwritten));
+    return pile;
 }
 
-// A texture whose map takes many seconds to make (2048 x 2048, radius 1000, density 1000) reports
-// its progress while the map is made, before any row, so that the host can show its window and
-// take a cancel; a cancel there ends the effect at once, nothing written.
-int g_firstDone = -1;
-int QZCAPI CancelAtOnce(int done, int, int)
+// A map cell that would pass the int range: one cell, every place a bump, so a bump of radius
+// 1500 piles its whole dome into it. Refused: result 0, nothing written. On a clock standing still
+// nothing is reported, however long the refusal takes; on one that moves a second at each read
+// the preparation reports as it goes, and the refusal still writes nothing.
+TEST_F(DisplaceEffectTest, TextureRefusesHeightsPastTheIntRange)
 {
-    if (g_progressCalls++ == 0)
-        g_firstDone = done;
-    return 1;
+    ASSERT_TRUE(clock.Drive(ModuleOf("Texture")));
+    MakeRamps(4, 4);
+    Params({"1500", "2147483647", "2", "120"});
+    uint32_t seed = 1; // the generator as loaded, left after each refused draw
+    for (DWORD step : {0u, 1000u}) {
+        ASSERT_GT(PileOfTheNextBump(seed, 1500), 2147483647LL) << step;
+        clock.StepEachRead(step);
+        g_progressCalls = 0;
+        std::vector<uint32_t> dest;
+        EXPECT_EQ(Run("Texture", Rect{1, 1, 1, 1}, &dest, CountProgress), 0) << step;
+        if (step == 0)
+            EXPECT_EQ(g_progressCalls, 0);
+        else
+            EXPECT_GT(g_progressCalls, 0);
+        EXPECT_EQ(dest, std::vector<uint32_t>(pic.px.size(), kUnwritten)) << step;
+    }
+}
+
+// The texture reports its progress while it makes its height map, before any row, so that the
+// host can show its window and take a cancel: a map of 2048 x 2048 at radius 1000 and density 1000
+// takes some twenty seconds. Its clock moves 1 ms at each read, one read when it starts and one at
+// each tick of the work: a report comes after every 100 ticks, and a cancel at the first, the
+// third or the fiftieth (while the bumps are added) ends the effect there, without another tick or
+// report, nothing written. (How soon that is in seconds is a figure of bench_texture.)
+struct Report {
+    int done;
+    long reads; // of the clock so far
+    bool operator==(const Report &o) const { return done == o.done && reads == o.reads; }
+};
+std::vector<Report> g_reports;
+size_t g_cancelAtReport = 1;
+TestClock *g_clock = nullptr;
+int QZCAPI CancelAtReport(int done, int, int)
+{
+    g_reports.push_back({done, g_clock->Reads()});
+    return g_reports.size() == g_cancelAtReport;
 }
 
 TEST_F(DisplaceEffectTest, TextureCancelledWhileItsMapIsMade)
 {
-    MakeRamps(2048, 2048);
-    Params({"1000", "1000", "3", "130"});
-    g_progressCalls = 0, g_firstDone = -1;
-    std::vector<uint32_t> dest(pic.px.size()); // the picture's, taken before the clock starts
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Run("Texture", Rect{0, 0, 2047, 2047}, &dest, CancelAtOnce), 0);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(g_progressCalls, 1);
-    EXPECT_EQ(g_firstDone, 0); // the preparation's report, no row's
-    EXPECT_LT(seconds, 1.0);   // the whole map takes over twenty seconds
-    EXPECT_TRUE(std::all_of(dest.begin(), dest.end(), [](uint32_t c) { return c == kUnwritten; }));
+    ASSERT_TRUE(clock.Drive(ModuleOf("Texture")));
+    clock.StepEachRead(1);
+    g_clock = &clock;
+    MakeRamps(512, 512);
+    Params({"200", "1000", "3", "130"});
+    for (size_t cancelAt : {1, 3, 50}) {
+        clock.ResetReads();
+        g_reports.clear();
+        g_cancelAtReport = cancelAt;
+        std::vector<uint32_t> dest;
+        EXPECT_EQ(Run("Texture", Rect{0, 0, 511, 511}, &dest, CancelAtReport), 0) << cancelAt;
+        std::vector<Report> want;
+        for (size_t k = 1; k <= cancelAt; k++)
+            want.push_back({0, 1 + 100 * (long)k});
+        std::string got = std::to_string(g_reports.size()) + " reports (done at read):";
+        for (size_t i = 0; i < g_reports.size() && i < 8; i++)
+            got += " " + std::to_string(g_reports[i].done) + "@" + std::to_string(g_reports[i].reads);
+        EXPECT_TRUE(g_reports == want) << cancelAt << ": " << got;
+        EXPECT_EQ(clock.Reads(), 1 + 100 * (long)cancelAt) << cancelAt;
+        EXPECT_TRUE(std::all_of(dest.begin(), dest.end(), [](uint32_t c) { return c == kUnwritten; })) << cancelAt;
+    }
+    g_clock = nullptr;
 }
 
 // Radius 600 on a map of 6 x 4, every place a bump: the heights pass the int range, the texture is

@@ -3,6 +3,7 @@
 // nothing to do), a cancel from the progress callback stops after the row and leaves the source
 // alone, and each applies through the real effect dialog, listed in the shipped effect tree.
 #include "effect_fixture.h"
+#include "moduleheap.h"
 #include "image/group.h"
 #include "image/imagelist.h"
 #include "plugins/effecttree.h"
@@ -14,8 +15,6 @@
 #include <commctrl.h>
 #include <psapi.h>
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -230,40 +229,6 @@ PROCESS_MEMORY_COUNTERS MemoryCounters()
     return c;
 }
 size_t HeldMemory() { return MemoryCounters().WorkingSetSize; }
-// The private bytes (the commit charge, which Wine counts as the private pages in memory).
-size_t PrivateBytes() { return MemoryCounters().PagefileUsage; }
-
-// The most the process's private bytes rose above where they were when the watch began, sampled by
-// a thread of its own about every millisecond until Stop. The process's peak would not do: an earlier
-// test that held more hides whatever a later call takes.
-class MemoryWatch {
-public:
-    MemoryWatch() : start_(PrivateBytes()), most_(start_)
-    {
-        thread_ = std::thread([this] {
-            while (!stop_) {
-                Sample();
-                Sleep(1);
-            }
-        });
-    }
-    ~MemoryWatch() { Stop(); }
-    size_t Stop()
-    {
-        if (thread_.joinable()) {
-            stop_ = true;
-            thread_.join();
-            Sample();
-        }
-        return most_ - start_;
-    }
-
-private:
-    void Sample() { most_ = std::max(most_, PrivateBytes()); }
-    size_t start_, most_; // most_ written by the thread until it is joined
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 size_t g_heldAtStart = 0;
 int QZCAPI MeasureThenCancelAtFirstRow(int done, int total, int reserved)
@@ -301,10 +266,11 @@ TEST_F(EffectGuardTest, WideRadiiTakeThePicturesMemoryAndCancelAfterARow)
 }
 
 // Effects whose tables take long to make before their first row (the round soften's cone sums at
-// its widest radius, the texture's height map of dense bumps, over a second) report their progress
-// while they make them, so that the host can show its window and take a cancel: reports of no row
-// come before the one that starts the rows, and a cancel at the first report ends the effect with
-// nothing written.
+// its widest radius, the texture's height map of dense bumps) report their progress while they
+// make them, so that the host can show its window and take a cancel. Their clock moves
+// 100 ms at each read, so that each tick of the preparation reports: reports of no row come before
+// the one that starts the rows, and a cancel at the first report ends the effect with nothing
+// written.
 int QZCAPI CancelAtOnce(int done, int, int)
 {
     g_calls.push_back(done);
@@ -316,17 +282,19 @@ TEST_F(EffectGuardTest, LongPreparationsReportAndCancel)
     struct Case {
         const char *name;
         std::vector<const char *> params;
-        size_t reportsBeforeTheFirstRow; // at least: the start's, the first row's and the preparation's
-    } cases[] = {{"Round Soften", {"14000"}, 2}, {"Texture", {"300", "60100", "3", "130"}, 4}};
-    MakeMixedPicture(600, 400);
-    Rect rect{0, 0, 599, 399};
+    } cases[] = {{"Round Soften", {"14000"}}, {"Texture", {"300", "60100", "3", "130"}}};
+    MakeMixedPicture(200, 150);
+    Rect rect{0, 0, 199, 149};
     for (const Case &c : cases) {
+        ASSERT_TRUE(clock.Drive(ModuleOf(c.name))) << c.name;
+        clock.StepEachRead(100);
         Params(c.params);
         std::vector<uint32_t> dest;
         WatchFirstRow(&dest, pic.px.size(), pic.w, rect);
         EXPECT_EQ(Run(c.name, rect, &dest, CancelAtFirstRow), 0) << c.name;
         ExpectCancelledAtFirstRow(c.name);
-        EXPECT_GE(g_calls.size(), c.reportsBeforeTheFirstRow) << c.name;
+        // the preparation's, the start's and the first row's
+        EXPECT_GE(g_calls.size(), 3u) << c.name;
         g_calls.clear();
         EXPECT_EQ(Run(c.name, rect, &dest, CancelAtOnce), 0) << c.name;
         EXPECT_EQ(g_calls, std::vector<int>{0}) << c.name;
@@ -335,12 +303,13 @@ TEST_F(EffectGuardTest, LongPreparationsReportAndCancel)
 }
 
 // The texture makes its height map before its first row, so what it holds at that row says nothing
-// of what the map took: the memory held over the whole call, watched while it runs, stays the
-// picture's too, at radii whose table of (2 r + 1)^2 dome heights would take hundreds of megabytes
-// or gigabytes, with bumps and without.
+// of what the map took: the most it holds at once over the whole call, counted through its heap,
+// stays the picture's too, at radii whose table of (2 r + 1)^2 dome heights would take hundreds of
+// megabytes or gigabytes, with bumps and without.
 TEST_F(EffectGuardTest, TexturesOfWideRadiiTakeThePicturesMemory)
 {
-    ASSERT_NE(PrivateBytes(), 0u);
+    ModuleHeap heap;
+    ASSERT_TRUE(heap.Count(ModuleOf("Texture")));
     MakeMixedPicture(60, 40);
     Rect rect{0, 0, 59, 39};
     struct Case {
@@ -349,11 +318,11 @@ TEST_F(EffectGuardTest, TexturesOfWideRadiiTakeThePicturesMemory)
     for (const Case &c : cases) {
         Params({c.radius, c.density, "2", "140"});
         std::vector<uint32_t> dest;
-        MemoryWatch watch;
+        heap.Restart();
         int result = Run("Texture", rect, &dest);
-        size_t held = watch.Stop();
         EXPECT_TRUE(result == 0 || result == 1) << c.radius; // refused when the heights pass the int range
-        EXPECT_LT(held, (size_t)64 << 20) << c.radius << " " << c.density;
+        EXPECT_GT(heap.Most(), 0u) << c.radius << " " << c.density;
+        EXPECT_LT(heap.Most(), (size_t)64 << 20) << c.radius << " " << c.density;
     }
 }
 
@@ -361,18 +330,19 @@ TEST_F(EffectGuardTest, TexturesOfWideRadiiTakeThePicturesMemory)
 // much again while it works, with every cell a bump and with few.
 TEST_F(EffectGuardTest, TheTextureHoldsItsMapAndAtMostAsMuchAgain)
 {
-    ASSERT_NE(PrivateBytes(), 0u);
+    ModuleHeap heap;
+    ASSERT_TRUE(heap.Count(ModuleOf("Texture")));
     const int w = 1024, h = 768;
     const size_t map = (size_t)w * h * sizeof(int);
     MakeMixedPicture(w, h);
     Rect rect{0, 0, w - 1, h - 1};
     for (const char *density : {"20100", "300"}) {
         Params({"100", density, "3", "130"});
-        std::vector<uint32_t> dest(pic.px.size()); // the picture's, taken before the watch
-        MemoryWatch watch;
+        std::vector<uint32_t> dest;
+        heap.Restart();
         EXPECT_EQ(Run("Texture", rect, &dest), 1) << density;
-        size_t held = watch.Stop();
-        EXPECT_LT(held, 2 * map + ((size_t)6 << 20)) << density; // a small dome table besides
+        EXPECT_GE(heap.Most(), map) << density;
+        EXPECT_LT(heap.Most(), 2 * map + ((size_t)6 << 20)) << density; // a small dome table besides
     }
 }
 

@@ -363,8 +363,8 @@ QZC_EXPORT(int) QzcGetBlendColor(const uint8_t *lower, const uint8_t *upper, int
 
 #ifdef TP_EFFECT_SET
 /* Writes every pixel of the rectangle through the host, x in blue and y in green over red 0xAB,
- * and keeps what it was called with; parameter 0 "fail" makes it write and then fail, parameter 1
- * is a number of milliseconds the call takes at least, spread over its rows. */
+ * reporting progress after each row, and keeps what it was called with; parameter 0 "fail" makes
+ * it write and then fail. */
 static CDIB *s_effectImage;
 static uint32_t *s_effectDest;
 static int s_effectArgs[5];
@@ -384,16 +384,11 @@ QZC_EXPORT(int) QzcEffect(CDIB *image, uint32_t *dest, int left, int top, int ri
         lstrcatA(s_effectParams, QzsGetParameter(1, i));
         lstrcatA(s_effectParams, "|");
     }
-    DWORD pause = 0;
-    for (const char *p = QzsGetParameter(1, 1); p && *p >= '0' && *p <= '9' && pause < 60000; p++)
-        pause = pause * 10 + (DWORD)(*p - '0');
     for (int y = top; y <= bottom; y++) {
         for (int x = left; x <= right; x++) {
             uint32_t c = 0xFFAB0000u | (uint32_t)(y & 255) << 8 | (uint32_t)(x & 255);
             QzsSetColorOnImage(image, dest, x, y, &c, mask, 1);
         }
-        if (pause)
-            Sleep(pause / (DWORD)(bottom - top + 1));
         if (progress)
             progress(y - top, bottom - top + 1, 0);
     }

@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "testclock.h"
 #include "base/recent.h"
 #include "draw/drawmouse.h"
 #include "draw/drawsel.h"
@@ -103,6 +104,7 @@ void DiscardAllImages()
 void ResetProgramState(const char *appDir)
 {
     InstallNotifyReceivers(); // a test that set its own receivers leaves the program's for the next
+    HoldProgressClock();
     if (s_startDirectory[0])
         SetCurrentDirectoryA(s_startDirectory); // the open dialog moves it
     DiscardAllImages();

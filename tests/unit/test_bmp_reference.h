@@ -66,7 +66,8 @@ inline bool ReadPpmMadeBy(const std::string &command, const std::string &ppm, co
         return false;
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
-    for (int i = 0; i < 600 && GetFileAttributesA(done.c_str()) == INVALID_FILE_ATTRIBUTES; i++)
+    // Looked for every 50 ms; a minute of polls without it is taken for a hang.
+    for (int i = 0; i < 1200 && GetFileAttributesA(done.c_str()) == INVALID_FILE_ATTRIBUTES; i++)
         Sleep(50);
     DeleteFileA(done.c_str());
     FILE *f = fopen(ppm.c_str(), "rb");

@@ -313,13 +313,14 @@ TEST_F(ClipboardTest, ClipboardEmptyOrHeldElsewhere)
     EXPECT_EQ(w->group, g);
 
     HANDLE opened = CreateEventA(NULL, TRUE, FALSE, NULL), done = CreateEventA(NULL, TRUE, FALSE, NULL);
+    // Each event is set whatever happens, so neither wait needs a limit of its own.
     std::thread holder([&] {
         OpenClipboard(NULL);
         SetEvent(opened);
-        WaitForSingleObject(done, 10000);
+        WaitForSingleObject(done, INFINITE);
         CloseClipboard();
     });
-    WaitForSingleObject(opened, 10000);
+    WaitForSingleObject(opened, INFINITE);
     boxes.boxes.clear();
     EXPECT_EQ(CopyToClipboard(w, 0, 0, 3, 3), 0);
     EXPECT_EQ(PasteFromClipboard(w, 0, 0, 0), 0);

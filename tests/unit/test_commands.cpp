@@ -454,11 +454,13 @@ TEST_F(CommandTest, ASecondStartDuringAFigureWaitsForIt)
     g_drawState = 3;
     DispatchCommand(nullptr, kCommandSecondStartId, (LPARAM)text);
     g_drawState = 0;
+    // The hand-off comes back from a timer once the figure is done: waited for as it comes, with a
+    // minute of nothing queued taken for a hang.
     bool reposted = false;
-    DWORD end = GetTickCount() + 3000;
-    while (!reposted && GetTickCount() < end) {
+    while (!reposted) {
         if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            Sleep(10);
+            if (MsgWaitForMultipleObjects(0, NULL, FALSE, 60000, QS_ALLINPUT) == WAIT_TIMEOUT)
+                break;
             continue;
         }
         if (m.message == WM_COMMAND && !m.hwnd && LOWORD(m.wParam) == kCommandSecondStartId &&

@@ -115,11 +115,12 @@ TEST_F(StartupTest, HandOffCountsOnlyWhenTheRunningInstanceTookTheText)
         ReceiverThread r;
         r.how = c.how;
         HANDLE thread = CreateThread(NULL, 0, ReceiverMain, &r, 0, NULL);
-        ASSERT_EQ(WaitForSingleObject(r.ready, 10000), WAIT_OBJECT_0);
+        // The thread sets the event and ends on the quit whatever happens: no limit of their own.
+        ASSERT_EQ(WaitForSingleObject(r.ready, INFINITE), WAIT_OBJECT_0);
         EXPECT_EQ(HandCommandLineTo(r.window, "C:\\pics\\a.bmp"), c.handed);
         EXPECT_EQ(r.taken, c.handed ? "C:\\pics\\a.bmp" : "");
         PostMessageA(r.window, WM_QUIT, 0, 0);
-        WaitForSingleObject(thread, 10000);
+        WaitForSingleObject(thread, INFINITE);
         CloseHandle(thread);
         CloseHandle(r.ready);
     }
@@ -220,20 +221,30 @@ LRESULT CALLBACK CountsData(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return CallWindowProcA(s_countedProc, hwnd, message, wParam, lParam);
 }
 
-// Answers the messages other threads send this one (their posted ones stay queued) until done()
-// or the time is up.
-void AnswerSentMessages(const std::function<bool()> &done, DWORD ms)
-{
-    DWORD started = GetTickCount();
-    MSG msg;
-    while (!done() && GetTickCount() - started < ms) {
-        MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_SENDMESSAGE);
-        PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-}
-
 HANDLE s_secondThread;
 int s_quitAnswer;
+
+// Answers the messages other threads send this one (their posted ones stay queued) until done(),
+// waking for each of them and for the end of the second start. A minute in which the second start
+// neither sent anything nor ended is taken for a hang.
+void AnswerSentMessages(const std::function<bool()> &done)
+{
+    const DWORD kHangMs = 60000, kLookMs = 20;
+    LONG sent = s_dataSent;
+    DWORD quiet = 0;
+    MSG msg;
+    while (!done()) {
+        DWORD woke = s_secondThread ? MsgWaitForMultipleObjects(1, &s_secondThread, FALSE, kLookMs, QS_SENDMESSAGE)
+                                    : MsgWaitForMultipleObjects(0, NULL, FALSE, kLookMs, QS_SENDMESSAGE);
+        PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        if (s_dataSent != sent)
+            sent = s_dataSent, quiet = 0;
+        else if (woke == WAIT_TIMEOUT && (quiet += kLookMs) >= kHangMs) {
+            ADD_FAILURE() << "the second start hangs";
+            return;
+        }
+    }
+}
 
 bool SecondStartEnded()
 {
@@ -248,7 +259,7 @@ int SecondStartWhileAsked(HWND, const char *, const char *caption, UINT type)
         return IDOK;
     s_dataSent = 0;
     s_secondThread = CreateThread(NULL, 0, SecondStartMain, NULL, 0, NULL);
-    AnswerSentMessages([] { return s_dataSent >= 4 || SecondStartEnded(); }, 20000);
+    AnswerSentMessages([] { return s_dataSent >= 4 || SecondStartEnded(); });
     return s_quitAnswer;
 }
 
@@ -290,7 +301,7 @@ TEST_F(StartupTest, ASecondStartDuringTheQuitWaitsForItsOutcome)
             SetMessageBoxHook(before);
             if (quit) // the program ends with its quit, its windows with it
                 DestroyWindow(owner);
-            AnswerSentMessages(SecondStartEnded, 20000);
+            AnswerSentMessages(SecondStartEnded);
             opened = OpenHandedOverFiles();
             if (!quit)
                 DestroyWindow(owner);
