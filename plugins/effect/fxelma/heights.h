@@ -206,10 +206,14 @@ Heights RaiseBumps(HeightMap &map, int r, int density, uint32_t &seed, Tick tick
             depths[row.depths[i]]++;
         count += n;
     }
-    map.Fill(0);
-    if (!going || count == 0) {
+    if (!going) { // before the map is cleared: a cancel ends the call at once
         free(depths);
-        return stop(going ? Heights::Made : Heights::Cancelled);
+        return stop(Heights::Cancelled);
+    }
+    map.Fill(0);
+    if (count == 0) {
+        free(depths);
+        return stop(Heights::Made);
     }
     // The dome, read from a table no larger than the map (or than a few megabytes), and what it
     // holds at each height when it can be counted.
