@@ -68,8 +68,8 @@
 //   driver dismiss <caption> <id> <class>   until no window of the class is left, sends command id
 //                                           to every box with the caption that shows
 //   driver closed <caption> <ms>            waits until no dialog or box with the caption is left
-//   driver button <class> <id>              clicks the display's pointer on the middle of control id
-//                                           of the shown window of the class
+//   driver button <class> <id>              clicks the system's mouse on the middle of control id of
+//                                           the shown window of the class
 //   driver keys <class> <vk>...             key strokes of the system's keyboard, each taken by the
 //                                           thread of the shown window of the class before the next
 //   driver drawn <class>                    waits until the thread of the shown window of the class
@@ -409,14 +409,19 @@ static bool Taken(HWND w)
 // One system mouse event at a screen point, as from the user's mouse, taken by the thread of w
 // before the next. For clicks and single moves: the button events carry their own place (a drag's
 // moves go through the display's pointer, see Drag).
-static bool MouseAt(HWND w, POINT p, DWORD flags)
+static bool MouseEvent(POINT p, DWORD flags)
 {
     INPUT in = {};
     in.type = INPUT_MOUSE;
     in.mi.dx = p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
     in.mi.dy = p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
     in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
-    return SendInput(1, &in, sizeof in) == 1 && Taken(w);
+    return SendInput(1, &in, sizeof in) == 1;
+}
+
+static bool MouseAt(HWND w, POINT p, DWORD flags)
+{
+    return MouseEvent(p, flags) && Taken(w);
 }
 
 // The window comes to the front and takes the activation before the pointer acts on it.
@@ -520,9 +525,11 @@ static int Clicks(const char *cls, int x, int y, int n)
     return ClicksAt(w, at, n);
 }
 
-// One click of the display's pointer on the middle of a control of the shown window of a class,
-// found in the same look as the window: the window may close by itself soon after (a progress
-// window whose work ends).
+// One click of the system's mouse on the middle of a control of the shown window of a class, found
+// in the same look as the window (it may close by itself soon after: a progress window whose work
+// ends), each button event taken by the window's thread. Not the display's pointer: a click that
+// closes the window may leave the pointer over no window of the program, where the press of the
+// middle button that tells that the program has read the click reaches nobody.
 static int ClickControl(const char *cls, int id)
 {
     HWND w = WaitForShown(cls), control = w ? GetDlgItem(w, id) : NULL;
@@ -531,7 +538,12 @@ static int ClickControl(const char *cls, int id)
         fprintf(stderr, "no control %d shown in the %s window\n", id, cls);
         return 1;
     }
-    return ClicksAt(w, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, 1);
+    POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    DWORD thread = GetWindowThreadProcessId(w, NULL); // found first: the click may close the window
+    return thread && MouseEvent(at, 0) && TakenBy(thread) && MouseEvent(at, MOUSEEVENTF_LEFTDOWN) &&
+                   TakenBy(thread) && MouseEvent(at, MOUSEEVENTF_LEFTUP) && TakenBy(thread)
+               ? 0
+               : 1;
 }
 
 // A drag with the display's own pointer, each step taken by the program before the next. The
