@@ -10,7 +10,6 @@ pid=$!
 said=$("$run" "$state" "$driver" answer Error 30000) || fail "the driver did not answer the box"
 echo "$said" | tr -d '\r' | grep -qx "the slow box's text" || fail "the driver read the box before it was ready:
 $said"
-for _ in $(seq 1 $((300 * wait_scale))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the box was not closed by its OK"
+ended "$pid" "the box was not closed by its OK"
 wait "$pid" || fail "the box was not answered with OK"
 echo "answer to a slow box: ok"

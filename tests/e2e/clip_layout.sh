@@ -12,13 +12,12 @@ printf '1280 1024\n"pens.ovp" 720 100 1\n"swzinc.ovp" 920 100 1\n' >"$app/Stat/s
 rm -f "$app/Stat/clipwin.dat"
 
 start() {
-  "$run" "$state" "$app/ovrin.exe" >"$app/run.log" 2>&1 &
+  start_program "$app/run.log"
   "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 }
 quit() {
   "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
-  "$run" "$state" "$driver" press "?" 7 3000 >/dev/null 2>&1 # a save question: no
-  "$run" "$state" "$driver" gone OvrinMAIN 30000 || fail "the program did not end after Quit"
+  "$run" "$state" "$driver" dismiss "?" 7 OvrinMAIN || fail "the program did not end after Quit" # a save question: no
 }
 rect() { "$run" "$state" "$driver" rect "$1" | tr -d '\r'; }
 # The pen selector shown directly below the bar at its left edge, the layer manager hidden.
@@ -42,7 +41,7 @@ owner=$("$run" "$state" "$driver" owner CLIPWIN | tr -d '\r')
 [ "$owner" = OvrinMAIN ] || fail "the new clip window is owned by ${owner:-nothing}, not the main window"
 # The bar's popup items: row 0 (the pen selector), then row 1 (the layer manager).
 "$run" "$state" "$driver" command CLIPWIN 32301 || fail "could not dock the pen selector"
-"$run" "$state" "$driver" command CLIPWIN 32302 -- taken CLIPWIN || fail "could not dock the layer manager"
+"$run" "$state" "$driver" command CLIPWIN 32302 -- taken CLIPWIN -- taken OvrinMAIN || fail "could not dock the layer manager"
 ! "$run" "$state" "$driver" visible Pens || fail "the first member is still shown after the second docked"
 "$run" "$state" "$driver" click CLIPWIN 49 10 || fail "could not click the first member's button"
 check_docked "docked"
@@ -75,21 +74,23 @@ grep -q '^500 350 0$' <<<"$layout" || fail "the bar's place was not written: $la
 cp "$app/Stat/clipwin.dat" "$app/first.dat"
 
 start
-"$run" "$state" "$driver" shown CLIPWIN 10000 || fail "the clip window was not restored"
-sleep 1
+"$run" "$state" "$driver" shown CLIPWIN 10000 -- taken OvrinMAIN || fail "the clip window was not restored"
 check_docked "restored"
 [ "$(rect CLIPWIN)" = "$bar" ] || fail "the bar moved: $(rect CLIPWIN), was $bar"
 read -r il it ir ib <<<"$(rect ItemWin)"
 [ "$il $it" = "800 60" ] || fail "the item window did not come back where it was left: $il $it"
 # On top and painted: the colour swatch at (2, 2) with the black drawing colour inside a white
-# border, the pen swatch at (32, 2) white around the small pen at its centre.
-sleep 1
-import -display ":$(cat "$state/display")" -window root "$app/shot.png" 2>/dev/null || fail "no screenshot"
+# border, the pen swatch at (32, 2) white around the small pen at its centre. Painted in the
+# program's own time: looked at until it shows.
 pixel() { convert "$app/shot.png" -crop "1x1+$((il + $1))+$((it + $2))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
-for spot in "17 17 #000000" "3 17 #FFFFFF" "47 17 #000000" "36 17 #FFFFFF"; do
-  read -r x y want <<<"$spot"
-  [ "$(pixel "$x" "$y")" = "$want" ] || fail "the item window shows $(pixel "$x" "$y") at $x $y, not $want"
-done
+swatches_shown() {
+  import -display ":$(cat "$state/display")" -window root "$app/shot.png" 2>/dev/null || return 1
+  for spot in "17 17 #000000" "3 17 #FFFFFF" "47 17 #000000" "36 17 #FFFFFF"; do
+    read -r x y want <<<"$spot"
+    [ "$(pixel "$x" "$y")" = "$want" ] || { echo "$x $y: $(pixel "$x" "$y"), not $want" >"$app/shot.txt"; return 1; }
+  done
+}
+wait_until "the item window's swatches are not shown (see $app/shot.png, $app/shot.txt)" swatches_shown
 quit
 cmp -s "$app/first.dat" "$app/Stat/clipwin.dat" || fail "the layout changed: $(cat "$app/Stat/clipwin.dat")"
 stop_all

@@ -15,7 +15,7 @@ convert -size 64x48 plasma:fractal -seed 7 -colors 200 -type Palette -compress n
 cp "$app/palette.bmp" "$app/original.bmp"
 winpath="Z:$(echo "$app/palette.bmp" | tr / '\\')"
 
-"$run" "$state" "$app/ovrin.exe" >"$app/run.log" 2>&1 &
+start_program "$app/run.log"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 "$run" "$state" "$driver" wait OvrinEDIT 30000 || fail "no image window was made"
 "$run" "$state" "$driver" command OvrinMAIN 32069 || fail "could not send Open for view"
@@ -24,14 +24,13 @@ winpath="Z:$(echo "$app/palette.bmp" | tr / '\\')"
 
 "$run" "$state" "$driver" tell OvrinEDIT 32067 || fail "could not send Convert into edit"
 "$run" "$state" "$driver" untitled OvrinEDIT "VIEW" 20000 || fail "the picture stayed view-only"
-sleep 1
+"$run" "$state" "$driver" taken OvrinEDIT || fail "the program did not take the conversion"
 import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-convert-edit.png" 2>/dev/null || true
 
 touch -d '2000-01-01' "$app/palette.bmp"
 "$run" "$state" "$driver" command OvrinMAIN 32098 || fail "could not send save-all"
 "$run" "$state" "$driver" answer MES 10000 >/dev/null || fail "save-all did not report its format"
-for _ in $(seq 1 100); do [ "$app/palette.bmp" -nt "$app/original.bmp" ] && break; sleep 0.1; done
-[ "$app/palette.bmp" -nt "$app/original.bmp" ] || fail "the converted picture was not written"
+written "$app/palette.bmp" "$app/original.bmp" "the converted picture was not written"
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
 "$run" "$state" "$driver" gone OvrinMAIN 30000 || fail "the program did not end after Quit"
 

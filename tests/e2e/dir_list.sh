@@ -12,10 +12,10 @@ printf 'x' >"$app/pictures/one.bmp"
 printf 'y' >"$app/pictures/two.txt"
 winpath="Z:$(echo "$app/pictures" | tr / '\\')"
 
-"$run" "$state" "$app/ovrin.exe" "$winpath" >"$app/run.log" 2>&1 &
+start_program "$app/run.log" "$winpath"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 log="$app/Subwin/s_recfile.ovp.log"
-for _ in $(seq 1 100); do grep -q '^Directory(' "$log" 2>/dev/null && break; sleep 0.1; done
+wait_until "no directory broadcast" grep -qs '^Directory(' "$log"
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
 "$run" "$state" "$driver" gone OvrinMAIN 30000 || fail "the program did not end after Quit"
 [ -f "$log" ] || fail "the sub-window plug-in noted nothing"

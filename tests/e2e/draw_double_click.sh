@@ -16,9 +16,10 @@ printf 'DrawParameterX 1100\nDrawParameterY 880\nFuncColParameterX 1100\nFuncCol
 # Larger than the window, so client pixels are picture pixels at zoom 1 from the top-left corner.
 convert -size 1400x1200 xc:white -type TrueColor "BMP3:$app/pic.bmp" || fail "ImageMagick could not make the picture"
 touch -d '2000-01-01' "$app/pic.bmp"
+touch -d '2000-01-02' "$app/old"
 winpath="Z:$(echo "$app/pic.bmp" | tr / '\\')"
 
-"$run" "$state" "$app/ovrin.exe" "$winpath" >"$app/run.log" 2>&1 &
+start_program "$app/run.log" "$winpath"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 "$run" "$state" "$driver" shown OvrinEDIT 10000 || fail "no image window shows the picture"
 # Start-up done before the first click: a click the program takes while it still sets itself up
@@ -45,9 +46,7 @@ cp "$app/screen.png" "$artifacts/ovrin-draw-double-click.png"
 
 "$run" "$state" "$driver" command OvrinMAIN 32098 || fail "could not send save-all"
 "$run" "$state" "$driver" answer MES 10000 >>"$app/mes.log" || fail "save-all did not report its format"
-for _ in $(seq 1 100); do [ "$(stat -c %Y "$app/pic.bmp")" -gt 946684800 ] && break; sleep 0.1; done
-[ "$(stat -c %Y "$app/pic.bmp")" -gt 946684800 ] || fail "the picture was not written (the figure was thrown away?)"
-sleep 0.5
+written "$app/pic.bmp" "$app/old" "the picture was not written (the figure was thrown away?)"
 cp "$app/pic.bmp" "$artifacts/drawn-double-click.bmp"
 /usr/bin/python3 "$(dirname "$0")/draw_check.py" "$app/pic.bmp" curve 200 200 300 150 420 260 ||
   fail "the saved picture does not hold the curve ended with the double click"

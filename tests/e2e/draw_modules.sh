@@ -32,10 +32,9 @@ draw() { # $1 method, $2 gesture (drag or clicks), $3... the gesture's points; t
   cp "$app/original.bmp" "$app/pic.bmp"
   printf 'lang 0\nDefaultSaveFormat BMP\nDefaultSaveDepth 24\nDrawMethod %s\nInitZoom 1\n' "$method" >"$app/ovrin.cfg"
   printf 'DrawParameterX 1100\nDrawParameterY 880\nFuncColParameterX 1100\nFuncColParameterY 950\n' >>"$app/ovrin.cfg"
-  "$run" "$state" "$app/ovrin.exe" "$winpath" >"$app/run.log" 2>&1 &
+  start_program "$app/run.log" "$winpath"
   "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "$method: the main window did not appear"
-  "$run" "$state" "$driver" shown OvrinEDIT 10000 || fail "$method: no image window shows the picture"
-  sleep 1
+  "$run" "$state" "$driver" shown OvrinEDIT 10000 -- taken OvrinEDIT || fail "$method: no image window shows the picture"
   if [ "$gesture" = drag ]; then
     "$run" "$state" "$driver" drag OvrinEDIT "$1" "$2" "$3" "$4" || fail "$method: could not drag"
   else
@@ -46,9 +45,7 @@ draw() { # $1 method, $2 gesture (drag or clicks), $3... the gesture's points; t
   touch -d '2000-01-01' "$app/pic.bmp"
   "$run" "$state" "$driver" command OvrinMAIN 32098 || fail "$method: could not send save-all"
   "$run" "$state" "$driver" answer MES 10000 >>"$app/mes.log" || fail "$method: save-all did not report its format"
-  for _ in $(seq 1 100); do [ "$app/pic.bmp" -nt "$app/original.bmp" ] && break; sleep 0.1; done
-  [ "$app/pic.bmp" -nt "$app/original.bmp" ] || fail "$method: the picture was not written"
-  sleep 0.5
+  written "$app/pic.bmp" "$app/original.bmp" "$method: the picture was not written"
   cp "$app/pic.bmp" "$artifacts/drawn-$method.bmp"
   "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "$method: could not send Quit"
   "$run" "$state" "$driver" gone OvrinMAIN 30000 || fail "$method: the program did not end after Quit"

@@ -24,14 +24,12 @@ winpath="Z:$(echo "$app/pic.bmp" | tr / '\\')"
 save_all() { # $1: a file the save must be newer than
   "$run" "$state" "$driver" command OvrinMAIN 32098 || fail "could not send save-all"
   "$run" "$state" "$driver" answer MES 10000 >>"$app/mes.log" || fail "save-all did not report its format"
-  for _ in $(seq 1 100); do [ "$app/pic.bmp" -nt "$1" ] && return 0; sleep 0.1; done
-  fail "the picture was not written"
+  written "$app/pic.bmp" "$1" "the picture was not written"
 }
 
-"$run" "$state" "$app/ovrin.exe" "$winpath" >"$app/run.log" 2>&1 &
+start_program "$app/run.log" "$winpath"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
-"$run" "$state" "$driver" shown OvrinEDIT 10000 || fail "no image window shows the picture"
-sleep 1
+"$run" "$state" "$driver" shown OvrinEDIT 10000 -- taken OvrinEDIT || fail "no image window shows the picture"
 
 "$run" "$state" "$driver" drag OvrinEDIT 300 250 370 280 || fail "could not drag in the image window"
 import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-draw-polygon.png" 2>/dev/null || true

@@ -1,7 +1,7 @@
 // Drives the running program from outside, as another Windows process on the same display. Each
 // verb that gives the program input ends once the program has taken it (see Taken), each step of
 // a pointer gesture before the next. A verb that names a window class acts on a shown window of
-// the class, waiting up to 30 s for one to be shown (wait, gone and visible excepted); one that
+// the class, waiting for one to be shown (wait, gone and visible excepted); one that
 // names a dialog's caption acts on the dialog once it is shown.
 //   driver wait <class> <milliseconds>      waits for a top-level window of the class, shown or not
 //   driver gone <class> <milliseconds>      waits until no such window is left
@@ -58,9 +58,29 @@
 //   driver clipsave <file.bmp>              writes the clipboard's CF_DIB as a bitmap file
 //   driver clipput <file.bmp>               puts a bitmap file's picture on the clipboard as CF_DIB
 //   driver sleep <milliseconds>             waits
+//   driver quiet <class> <caption>...       once the thread of the shown window of the class has
+//                                           taken what is queued for it, exit 1 (printing its texts)
+//                                           when a box with one of the captions is shown
+//   driver boxes <caption> <class>          answers every box with the caption as it comes, each
+//                                           with OK, printing its texts and then a line "==", until
+//                                           the thread of the shown window of the class has taken
+//                                           what is queued for it with no such box up
+//   driver dismiss <caption> <id> <class>   until no window of the class is left, sends command id
+//                                           to every box with the caption that shows
+//   driver closed <caption> <ms>            waits until no dialog or box with the caption is left
+//   driver button <class> <id>              clicks the system's mouse on the middle of control id of
+//                                           the shown window of the class
+//   driver keys <class> <vk>...             key strokes of the system's keyboard, each taken by the
+//                                           thread of the shown window of the class before the next
+//   driver drawn <class>                    waits until the thread of the shown window of the class
+//                                           has taken what is queued and the window is painted
 //   driver <verb> <args> -- <verb> <args>   runs the verbs in turn, stopping at the first that fails
-// Every time limit, given or the driver's own, is multiplied by OVRIN_WAIT_SCALE (1 to 20; 1 when
-// unset): a slower build (the 32-bit one, under the emulator) sets it. Pauses ("sleep") are not.
+// Every wait is for something expected and ends as soon as it comes: its time, given or the
+// driver's own, is only a hang guard, at least three minutes, times OVRIN_WAIT_SCALE (1 to 20; 1
+// when unset), which a slower build (the 32-bit one, under the emulator) sets. Counted on the
+// clock, not in polls: under load a poll takes far longer than its pause. When OVRIN_E2E_RUNNING
+// names a file that the script keeps while the program under test runs, a wait also ends, failing,
+// once the file is gone: what it waits for can no longer come. Pauses ("sleep") are not scaled.
 #include <windows.h>
 #include <commctrl.h>
 #include <stdio.h>
@@ -68,7 +88,7 @@
 #include <string.h>
 #include <initializer_list>
 
-// The time limit a wait is given: its milliseconds times the scale, which is read once.
+// The time a wait is given: its milliseconds times the scale, which is read once.
 static DWORD Limit(DWORD ms)
 {
     static DWORD scale = 0;
@@ -81,12 +101,51 @@ static DWORD Limit(DWORD ms)
     return scaled > 24ull * 3600 * 1000 ? 24u * 3600 * 1000 : (DWORD)scaled; // fits an int too
 }
 
-// A time limit from the command line (a negative count waits not at all).
+// A hang guard: far beyond what a machine at load 60 on 8 processors needs for any one step.
+static const DWORD kGuardMs = 180000;
+
+// The hang guard of a wait that was given ms (a negative count is none).
+static DWORD Guard(int ms)
+{
+    return Limit(ms > (int)kGuardMs ? (DWORD)ms : kGuardMs);
+}
+
 static int Ms(const char *text)
 {
-    int ms = atoi(text);
-    return (int)Limit(ms > 0 ? (DWORD)ms : 0);
+    return (int)Guard(atoi(text));
 }
+
+// True once the file that the script keeps while the program under test runs is gone.
+static bool ProgramEnded()
+{
+    static const char *file = getenv("OVRIN_E2E_RUNNING");
+    return file && *file && GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES;
+}
+
+// One wait for something expected, polled: Next() pauses and says whether to look again. It says
+// no once the guard's time is spent, or after one more look once the program has ended (its
+// windows went before it did, so a wait for them to go still sees that).
+class Waiting {
+  public:
+    explicit Waiting(DWORD ms) : start_(GetTickCount()), ms_(ms) {}
+    bool Next(DWORD pause = 50)
+    {
+        if (ended_ || GetTickCount() - start_ > ms_)
+            return false;
+        if (ProgramEnded()) {
+            ended_ = true;
+            return true;
+        }
+        Sleep(pause);
+        return true;
+    }
+    // For the message of a wait that gave up.
+    const char *Why() const { return ended_ ? "the program ended" : "the hang guard's time ran out"; }
+
+  private:
+    DWORD start_, ms_;
+    bool ended_ = false;
+};
 
 static HWND Find(const char *cls)
 {
@@ -95,12 +154,12 @@ static HWND Find(const char *cls)
 
 static int WaitFor(const char *cls, int ms, bool present)
 {
-    for (int waited = 0; waited <= ms; waited += 50) {
+    Waiting wait((DWORD)ms);
+    do {
         if ((Find(cls) != NULL) == present)
             return 0;
-        Sleep(50);
-    }
-    fprintf(stderr, "timed out waiting for %s to %s\n", cls, present ? "appear" : "go");
+    } while (wait.Next());
+    fprintf(stderr, "no %s window did %s (%s)\n", cls, present ? "appear" : "go", wait.Why());
     return 1;
 }
 
@@ -112,17 +171,17 @@ static HWND FindShown(const char *cls)
     return NULL;
 }
 
-// The shown window of a class, waited for up to the time. A window is found as soon as it is made,
-// while the program may still be setting it up: input given to it then is input no user can give,
-// and the program may show nothing yet to tell that it has taken it.
-static HWND WaitForShown(const char *cls, int ms = (int)Limit(30000))
+// The shown window of a class, waited for. A window is found as soon as it is made, while the
+// program may still be setting it up: input given to it then is input no user can give, and the
+// program may show nothing yet to tell that it has taken it.
+static HWND WaitForShown(const char *cls, int ms = (int)Guard(0))
 {
-    for (int waited = 0; waited <= ms; waited += 50) {
+    Waiting wait((DWORD)ms);
+    do {
         if (HWND w = FindShown(cls))
             return w;
-        Sleep(50);
-    }
-    fprintf(stderr, "no window of %s was shown\n", cls);
+    } while (wait.Next());
+    fprintf(stderr, "no window of %s was shown (%s)\n", cls, wait.Why());
     return NULL;
 }
 
@@ -134,18 +193,24 @@ static BOOL CALLBACK PrintText(HWND child, LPARAM)
     return TRUE;
 }
 
+static HWND FindShownDialog(const char *caption)
+{
+    for (HWND box = FindWindowExA(NULL, NULL, "#32770", caption); box; box = FindWindowExA(NULL, box, "#32770", caption))
+        if (IsWindowVisible(box))
+            return box;
+    return NULL;
+}
+
 // A dialog or box with the caption once it is shown. It is found as soon as it is made, before its
 // dialog procedure has set it up (its texts, its lists); it is shown once that is done.
 static HWND WaitForDialog(const char *caption, int ms)
 {
-    for (int waited = 0; waited <= ms; waited += 50) {
-        for (HWND box = FindWindowExA(NULL, NULL, "#32770", caption); box;
-             box = FindWindowExA(NULL, box, "#32770", caption))
-            if (IsWindowVisible(box))
-                return box;
-        Sleep(50);
-    }
-    fprintf(stderr, "no box \"%s\" was shown\n", caption);
+    Waiting wait((DWORD)ms);
+    do {
+        if (HWND box = FindShownDialog(caption))
+            return box;
+    } while (wait.Next());
+    fprintf(stderr, "no box \"%s\" was shown (%s)\n", caption, wait.Why());
     return NULL;
 }
 
@@ -169,10 +234,12 @@ static int PressKey(const char *caption, const char *cls, int vk, int ms)
 {
     HWND dialog = WaitForDialog(caption, ms);
     ChildSearch s = {cls, NULL};
-    for (int waited = 0; dialog && !s.hit && waited <= ms; waited += 50) {
+    for (Waiting wait((DWORD)ms); dialog && !s.hit;) {
         EnumChildWindows(dialog, FindChildOfClass, (LPARAM)&s);
-        if (!s.hit)
-            Sleep(50);
+        if (!s.hit && !wait.Next()) {
+            fprintf(stderr, "no %s in the box \"%s\" (%s)\n", cls, caption, wait.Why());
+            return 1;
+        }
     }
     if (!s.hit)
         return 1;
@@ -181,19 +248,27 @@ static int PressKey(const char *caption, const char *cls, int vk, int ms)
     return 0;
 }
 
-static int Answer(const char *caption, int ms)
+// Prints the box's texts, presses OK and waits until the box is gone, so that no box is answered
+// twice.
+static int AnswerBox(HWND box)
 {
-    HWND box = WaitForDialog(caption, ms);
-    if (!box)
-        return 1;
     EnumChildWindows(box, PrintText, 0);
     fflush(stdout);
     if (!PostMessageA(box, WM_COMMAND, IDOK, 0))
         return 1;
-    // Gone before the next answer looks, so that no box is answered twice.
-    for (int gone = 0, limit = (int)Limit(5000); IsWindow(box) && gone < limit; gone += 20)
-        Sleep(20);
+    Waiting wait(Guard(0));
+    while (IsWindow(box))
+        if (!wait.Next(20)) {
+            fprintf(stderr, "the box stayed after its OK (%s)\n", wait.Why());
+            return 1;
+        }
     return 0;
+}
+
+static int Answer(const char *caption, int ms)
+{
+    HWND box = WaitForDialog(caption, ms);
+    return box ? AnswerBox(box) : 1;
 }
 
 static bool TitleHolds(HWND w, const char *text)
@@ -295,7 +370,7 @@ static Paint Painted(HWND witness, DWORD ms)
 // thread shows nothing (a window on its way up, one closed before the next opens) it is waited
 // for, until the thread ends. False, with a word on stderr, when the thread has not got there
 // within the time.
-static bool TakenBy(DWORD thread, DWORD ms = Limit(30000))
+static bool TakenBy(DWORD thread, DWORD ms = Guard(0))
 {
     HANDLE running = OpenThread(SYNCHRONIZE, FALSE, thread);
     DWORD start = GetTickCount();
@@ -334,14 +409,19 @@ static bool Taken(HWND w)
 // One system mouse event at a screen point, as from the user's mouse, taken by the thread of w
 // before the next. For clicks and single moves: the button events carry their own place (a drag's
 // moves go through the display's pointer, see Drag).
-static bool MouseAt(HWND w, POINT p, DWORD flags)
+static bool MouseEvent(POINT p, DWORD flags)
 {
     INPUT in = {};
     in.type = INPUT_MOUSE;
     in.mi.dx = p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
     in.mi.dy = p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
     in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
-    return SendInput(1, &in, sizeof in) == 1 && Taken(w);
+    return SendInput(1, &in, sizeof in) == 1;
+}
+
+static bool MouseAt(HWND w, POINT p, DWORD flags)
+{
+    return MouseEvent(p, flags) && Taken(w);
 }
 
 // The window comes to the front and takes the activation before the pointer acts on it.
@@ -375,13 +455,15 @@ static bool Xdo(const char *args)
 // Waits until the system holds the mouse button as given: the press or release has then been read
 // by the program from its display connection and queued (the system's button state follows the
 // queued input, not the display's).
-static bool ButtonHeld(int vk, bool held, DWORD ms = Limit(30000))
+static bool ButtonHeld(int vk, bool held, DWORD ms = Guard(0))
 {
-    for (DWORD start = GetTickCount(); GetTickCount() - start <= ms; Sleep(2))
+    Waiting wait(ms);
+    do {
         if (((GetAsyncKeyState(vk) & 0x8000) != 0) == held)
             return true;
-    fprintf(stderr, "the program did not take the %s of mouse button %d within %lu ms\n", held ? "press" : "release", vk,
-            ms);
+    } while (wait.Next(2));
+    fprintf(stderr, "the program did not take the %s of mouse button %d (%s)\n", held ? "press" : "release", vk,
+            wait.Why());
     return false;
 }
 
@@ -394,7 +476,7 @@ static bool SamePoint(POINT a, POINT b)
 // The system's cursor gets there when the program has read the move from its display connection,
 // or, when that takes long, from the display itself: either way the display has dealt with the
 // move before the next step is asked of it.
-static bool PointerTo(HWND w, POINT p, DWORD ms = Limit(30000))
+static bool PointerTo(HWND w, POINT p, DWORD ms = Guard(0))
 {
     POINT now = {0, 0};
     if (GetCursorPos(&now) && SamePoint(now, p))
@@ -403,9 +485,9 @@ static bool PointerTo(HWND w, POINT p, DWORD ms = Limit(30000))
     snprintf(args, sizeof args, "mousemove %ld %ld", p.x, p.y);
     if (!Xdo(args))
         return false;
-    for (DWORD start = GetTickCount(); !GetCursorPos(&now) || !SamePoint(now, p); Sleep(2))
-        if (GetTickCount() - start > ms) {
-            fprintf(stderr, "the pointer did not reach %ld %ld within %lu ms\n", p.x, p.y, ms);
+    for (Waiting wait(ms); !GetCursorPos(&now) || !SamePoint(now, p);)
+        if (!wait.Next(2)) {
+            fprintf(stderr, "the pointer did not reach %ld %ld (%s)\n", p.x, p.y, wait.Why());
             return false;
         }
     return Taken(w);
@@ -416,22 +498,50 @@ static bool LeftButton(HWND w, bool down)
     return Xdo(down ? "mousedown 1" : "mouseup 1") && ButtonHeld(VK_LBUTTON, down) && Taken(w);
 }
 
-// Clicks of the display's pointer at a client point of the shown window of the class: n clicks in
-// one go, 80 ms apart (two make a double click), taken by the program before it ends. The press of
+// Clicks of the display's pointer at a screen point over window w: n clicks in one go, 80 ms apart
+// (two make a double click), taken by the program before it ends. The press of
 // the middle button, which the program does not use, follows the clicks in the same run of
 // xdotool: once the program has read it from the display, it has read the clicks before it.
-static int Clicks(const char *cls, int x, int y, int n)
+static int ClicksAt(HWND w, POINT at, int n)
 {
-    HWND w = WaitForShown(cls);
-    if (!w || n < 1 || n > 3)
+    if (n < 1 || n > 3)
         return 1;
-    POINT at = {x, y};
-    ClientToScreen(w, &at);
     char args[64];
     snprintf(args, sizeof args, "click --repeat %d --delay 80 1 mousedown 2", n);
     DWORD thread = GetWindowThreadProcessId(w, NULL); // found first: the click may close the window
     return PointerTo(w, at) && Xdo(args) && ButtonHeld(VK_MBUTTON, true) && Xdo("mouseup 2") &&
                    ButtonHeld(VK_MBUTTON, false) && thread && TakenBy(thread)
+               ? 0
+               : 1;
+}
+
+static int Clicks(const char *cls, int x, int y, int n)
+{
+    HWND w = WaitForShown(cls);
+    if (!w)
+        return 1;
+    POINT at = {x, y};
+    ClientToScreen(w, &at);
+    return ClicksAt(w, at, n);
+}
+
+// One click of the system's mouse on the middle of a control of the shown window of a class, found
+// in the same look as the window (it may close by itself soon after: a progress window whose work
+// ends), each button event taken by the window's thread. Not the display's pointer: a click that
+// closes the window may leave the pointer over no window of the program, where the press of the
+// middle button that tells that the program has read the click reaches nobody.
+static int ClickControl(const char *cls, int id)
+{
+    HWND w = WaitForShown(cls), control = w ? GetDlgItem(w, id) : NULL;
+    RECT r;
+    if (!control || !IsWindowVisible(control) || !GetWindowRect(control, &r)) {
+        fprintf(stderr, "no control %d shown in the %s window\n", id, cls);
+        return 1;
+    }
+    POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    DWORD thread = GetWindowThreadProcessId(w, NULL); // found first: the click may close the window
+    return thread && MouseEvent(at, 0) && TakenBy(thread) && MouseEvent(at, MOUSEEVENTF_LEFTDOWN) &&
+                   TakenBy(thread) && MouseEvent(at, MOUSEEVENTF_LEFTUP) && TakenBy(thread)
                ? 0
                : 1;
 }
@@ -478,17 +588,11 @@ static int PopupItem(const char *cls, int x, int y, int item)
         return 1;
     // The popup is a window of the system class "#32768" while it is open.
     HWND menu = NULL;
-    for (int waited = 0, ms = (int)Limit(5000); !menu && waited <= ms; waited += 50) {
-        for (HWND m = FindWindowExA(NULL, NULL, "#32768", NULL); m; m = FindWindowExA(NULL, m, "#32768", NULL))
-            if (IsWindowVisible(m))
-                menu = m;
-        if (!menu)
-            Sleep(50);
-    }
-    if (!menu) {
-        fprintf(stderr, "no popup menu appeared\n");
-        return 1;
-    }
+    for (Waiting wait(Guard(0)); !(menu = FindShown("#32768"));)
+        if (!wait.Next()) {
+            fprintf(stderr, "no popup menu appeared (%s)\n", wait.Why());
+            return 1;
+        }
     for (int i = 0; i <= item; i++)
         if (!KeyStroke(w, VK_DOWN))
             return 1;
@@ -508,14 +612,13 @@ static HWND NameBox(HWND box)
 // found before its controls are).
 static HWND WaitForFileDialog(const char *caption, int ms)
 {
-    DWORD start = GetTickCount();
+    Waiting wait((DWORD)ms);
     HWND box = WaitForDialog(caption, ms);
     while (box && !(IsWindowVisible(box) && NameBox(box))) {
-        if ((int)(GetTickCount() - start) > ms) {
-            fprintf(stderr, "the file dialog \"%s\" did not come up\n", caption);
+        if (!wait.Next()) {
+            fprintf(stderr, "the file dialog \"%s\" did not come up (%s)\n", caption, wait.Why());
             return NULL;
         }
-        Sleep(50);
         if (!IsWindow(box))
             box = FindWindowA("#32770", caption);
     }
@@ -696,22 +799,22 @@ static int RunVerb(int argc, char **argv)
         return thread && TakenBy(thread) ? 0 : 1;
     }
     if (!strcmp(verb, "titled") && argc > 4) {
-        for (int waited = 0, ms = Ms(argv[4]); waited <= ms; waited += 50) {
+        Waiting wait((DWORD)Ms(argv[4]));
+        do {
             if (FindShownTitled(cls, argv[3]))
                 return 0;
-            Sleep(50);
-        }
-        fprintf(stderr, "no visible %s window titled \"%s\"\n", cls, argv[3]);
+        } while (wait.Next());
+        fprintf(stderr, "no visible %s window titled \"%s\" (%s)\n", cls, argv[3], wait.Why());
         return 1;
     }
     if (!strcmp(verb, "untitled") && argc > 4) {
-        for (int waited = 0, ms = Ms(argv[4]); waited <= ms; waited += 50) {
+        Waiting wait((DWORD)Ms(argv[4]));
+        do {
             HWND w = FindShown(cls);
             if (w && !TitleHolds(w, argv[3]))
                 return 0;
-            Sleep(50);
-        }
-        fprintf(stderr, "the visible %s window is still titled with \"%s\"\n", cls, argv[3]);
+        } while (wait.Next());
+        fprintf(stderr, "the visible %s window is still titled with \"%s\" (%s)\n", cls, argv[3], wait.Why());
         return 1;
     }
     if (!strcmp(verb, "type") && argc > 4) {
@@ -737,8 +840,10 @@ static int RunVerb(int argc, char **argv)
         HWND name = box ? NameBox(box) : NULL;
         if (!name)
             return 1;
-        // The dialog fills the box once it is up.
-        Sleep(300);
+        // The dialog fills the box while it sets itself up: read once its thread has taken that.
+        DWORD thread = GetWindowThreadProcessId(box, NULL);
+        if (!thread || !TakenBy(thread))
+            return 1;
         char text[MAX_PATH] = "";
         SendMessageA(name, WM_GETTEXT, sizeof text, (LPARAM)text);
         printf("%s\n", text);
@@ -768,16 +873,15 @@ static int RunVerb(int argc, char **argv)
     if (!strcmp(verb, "seen") && argc > 3) {
         // The ready file is made first, so that a script can start what it watches only once the
         // watch runs (the output reaches the script only when the driver ends). Polled often: a
-        // progress window may live for a fraction of a second. The time is the clock's, not the
-        // polls' count: under load a poll takes much longer than its pause.
+        // progress window may live for a fraction of a second.
         if (argc > 4) {
             HANDLE ready = CreateFileA(argv[4], GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
             if (ready == INVALID_HANDLE_VALUE)
                 return 1;
             CloseHandle(ready);
         }
-        DWORD start = GetTickCount(), ms = (DWORD)Ms(argv[3]);
-        while (GetTickCount() - start <= ms) {
+        Waiting wait((DWORD)Ms(argv[3]));
+        do {
             TitleSearch search = {cls, NULL};
             EnumWindows(MatchTitle, (LPARAM)&search);
             if (search.hit) {
@@ -786,9 +890,8 @@ static int RunVerb(int argc, char **argv)
                 printf("%s\n", name);
                 return 0;
             }
-            Sleep(5);
-        }
-        fprintf(stderr, "no visible window titled \"%s\"\n", cls);
+        } while (wait.Next(5));
+        fprintf(stderr, "no visible window titled \"%s\" (%s)\n", cls, wait.Why());
         return 1;
     }
     if (!strcmp(verb, "pick") && argc > 6)
@@ -843,6 +946,86 @@ static int RunVerb(int argc, char **argv)
         HWND w = WaitForShown(cls);
         HWND control = w ? GetDlgItem(w, atoi(argv[3])) : NULL;
         return control && IsWindowEnabled(control) ? 0 : 1;
+    }
+    if (!strcmp(verb, "quiet") && argc > 3) {
+        // A box that the program makes on the way is set up before its thread takes anything
+        // more: once the thread has taken what was queued, such a box is shown.
+        HWND w = WaitForShown(cls);
+        if (!w || !Taken(w))
+            return 1;
+        for (int i = 3; i < argc; i++)
+            if (HWND box = FindShownDialog(argv[i])) {
+                printf("a box \"%s\" is shown:\n", argv[i]);
+                EnumChildWindows(box, PrintText, 0);
+                return 1;
+            }
+        return 0;
+    }
+    if (!strcmp(verb, "boxes") && argc > 3) {
+        Waiting wait(Guard(0));
+        for (;;) {
+            if (HWND box = FindShownDialog(cls)) {
+                if (AnswerBox(box))
+                    return 1;
+                printf("==\n");
+                fflush(stdout);
+                wait = Waiting(Guard(0));
+                continue;
+            }
+            HWND w = FindShown(argv[3]);
+            if (w && Taken(w) && !FindShownDialog(cls))
+                return 0;
+            if (!wait.Next()) {
+                fprintf(stderr, "no %s window came to rest (%s)\n", argv[3], wait.Why());
+                return 1;
+            }
+        }
+    }
+    if (!strcmp(verb, "dismiss") && argc > 4) {
+        Waiting wait(Guard(0));
+        do {
+            if (!Find(argv[4]))
+                return 0;
+            if (HWND box = FindShownDialog(cls)) {
+                PostMessageA(box, WM_COMMAND, (WPARAM)atoi(argv[3]), 0);
+                // Gone before the next look, so that no box is sent the command twice.
+                for (Waiting closing(Guard(0)); IsWindow(box) && closing.Next(20);) {
+                }
+            }
+        } while (wait.Next());
+        fprintf(stderr, "a %s window is left (%s)\n", argv[4], wait.Why());
+        return 1;
+    }
+    if (!strcmp(verb, "closed") && argc > 3) {
+        Waiting wait((DWORD)Ms(argv[3]));
+        do {
+            if (!FindWindowA("#32770", cls))
+                return 0;
+        } while (wait.Next());
+        fprintf(stderr, "the box \"%s\" is still there (%s)\n", cls, wait.Why());
+        return 1;
+    }
+    if (!strcmp(verb, "button") && argc > 3)
+        return ClickControl(cls, atoi(argv[3]));
+    if (!strcmp(verb, "keys") && argc > 3) {
+        HWND w = WaitForShown(cls);
+        for (int i = 3; w && i < argc; i++)
+            if (!KeyStroke(w, (WORD)atoi(argv[i])))
+                return 1;
+        return w ? 0 : 1;
+    }
+    if (!strcmp(verb, "drawn")) {
+        // Painted: the window's update region emptied by its thread, which then took what came
+        // after (so that paint is done, not only begun).
+        HWND w = WaitForShown(cls);
+        if (!w || !Taken(w))
+            return 1;
+        for (Waiting wait(Guard(0)); GetUpdateRect(w, NULL, FALSE);)
+            if (!wait.Next(5)) {
+                fprintf(stderr, "the %s window was not painted (%s)\n", cls, wait.Why());
+                return 1;
+            }
+        return Taken(w) ? 0 : 1;
     }
     if ((!strcmp(verb, "command") || !strcmp(verb, "tell")) && argc > 3) {
         HWND w = WaitForShown(cls);

@@ -35,14 +35,12 @@ winpath="Z:$(echo "$app/pic.bmp" | tr / '\\')"
 # Each "$run" "$driver" is one start of the driver; steps joined by -- share it.
 save=(command OvrinMAIN 32098 -- answer MES 10000) # save-all, and its box telling the format
 saved() {
-  for _ in $(seq 1 $((100 * wait_scale))); do [ "$app/pic.bmp" -nt "$app/original.bmp" ] && return 0; sleep 0.1; done
-  fail "the picture was not written"
+  written "$app/pic.bmp" "$app/original.bmp" "the picture was not written"
 }
 
-"$run" "$state" "$app/ovrin.exe" "$winpath" >"$app/run.log" 2>&1 &
+start_program "$app/run.log" "$winpath"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
-"$run" "$state" "$driver" shown OvrinEDIT 10000 || fail "no image window shows the picture"
-sleep 1
+"$run" "$state" "$driver" shown OvrinEDIT 10000 -- taken OvrinEDIT || fail "no image window shows the picture"
 
 # Folder 1 "Filter" and folder 2 "Distortion" of the shipped tree, in its order.
 cp "$app/original.bmp" "$app/last.bmp"
@@ -50,7 +48,7 @@ for pick in "2 3 Ripple" "2 1 WaterWave" "2 2 Corrugated" "2 0 Wave" "2 4 Textur
             "1 3 Relief" "1 2 Wide" "1 0 Fxhaze" "1 1 Fxalbaration"; do
   set -- $pick
   "$run" "$state" "$driver" command OvrinMAIN 32045 -- shown "#32770" 10000 -- pick Effect 3006 "$1" "$2" 10000 \
-    -- sleep 500 || fail "the Effect dialog did not open for $3, or $3 could not be chosen in its tree"
+    -- taken "#32770" || fail "the Effect dialog did not open for $3, or $3 could not be chosen in its tree"
   [ "$3" = Wave ] && import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-effect-dialog.png" 2>/dev/null
   touch -d '2000-01-01' "$app/pic.bmp"
   "$run" "$state" "$driver" press Effect 3010 10000 -- gone "#32770" 10000 -- "${save[@]}" >>"$app/mes.log" ||
@@ -66,7 +64,7 @@ import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-effect
 undo=()
 for _ in $(seq 1 11); do undo+=(command OvrinMAIN 32034 --); done
 touch -d '2000-01-01' "$app/pic.bmp"
-"$run" "$state" "$driver" "${undo[@]}" sleep 1000 -- "${save[@]}" >>"$app/mes.log" || fail "the undos or the save after them failed"
+"$run" "$state" "$driver" "${undo[@]}" taken OvrinMAIN -- "${save[@]}" >>"$app/mes.log" || fail "the undos or the save after them failed"
 saved
 diff=$(compare -metric AE "$app/original.bmp" "$app/pic.bmp" null: 2>&1) || true
 [ "$diff" = "0" ] || fail "after eleven undos the picture differs from the original in $diff pixels"

@@ -11,7 +11,7 @@ run=$1 state=$2 appsrc=$3 driver=$4 standins=$5
 # application directory and quits; the name is left in $offered.
 first_save() { # <what>
   printf 'lang 0\nNewImageX 40\nNewImageY 30\n' >"$app/ovrin.cfg"
-  "$run" "$state" "$app/ovrin.exe" >"$app/$1.log" 2>&1 &
+  start_program "$app/$1.log"
   "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "$1: the main window did not appear"
   "$run" "$state" "$driver" command OvrinMAIN 32016 || fail "$1: could not send New image"
   "$run" "$state" "$driver" press "Create New Image" 3003 10000 || fail "$1: no new-image dialog"
@@ -21,8 +21,8 @@ first_save() { # <what>
   [ -n "$offered" ] || fail "$1: the save dialog offers no name"
   "$run" "$state" "$driver" type "Save As" "Z:$(echo "$app/$offered" | tr / '\\')" 5000 ||
     fail "$1: the save dialog did not take the name"
-  for _ in $(seq 1 $((100 * wait_scale))); do [ -s "$app/$offered" ] && break; sleep 0.1; done
-  "$run" "$state" "$driver" answer Error 1000 >"$app/$1.error" 2>/dev/null &&
+  wait_until "$1: $offered was not written" test -s "$app/$offered"
+  "$run" "$state" "$driver" quiet OvrinMAIN Error >"$app/$1.error" ||
     fail "$1: the save gave an error: $(cat "$app/$1.error")"
   "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "$1: could not send Quit"
   "$run" "$state" "$driver" gone OvrinMAIN 30000 || fail "$1: the program did not end after Quit"

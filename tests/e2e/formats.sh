@@ -34,20 +34,19 @@ open_file() { # <file>: through the Open dialog; a new image window shows it
   local before
   before=$(d order | grep -c OvrinEDIT)
   d command OvrinMAIN 32017 -- type Open "$(winpath "$1")" 20000 || fail "the Open dialog did not take $1"
-  for _ in $(seq 1 $((200 * wait_scale))); do [ "$(d order | grep -c OvrinEDIT)" -gt "$before" ] && return 0; sleep 0.1; done
-  fail "no new image window shows $1"
+  more_windows() { [ "$(d order | grep -c OvrinEDIT)" -gt "$before" ]; }
+  wait_until "no new image window shows $1" more_windows
 }
 save_as() { # <line of the type list> <file>: through the Save dialog, in the format of that line
   d command OvrinMAIN 32027 -- filetype "Save As" "$1" 20000 -- type "Save As" "$(winpath "$2")" 20000 ||
     fail "the Save dialog did not save $2"
-  for _ in $(seq 1 $((200 * wait_scale))); do [ -s "$2" ] && break; sleep 0.1; done
-  [ -s "$2" ] || fail "$2 was not written"
+  wait_until "$2 was not written" test -s "$2"
 }
 
 # The printer's port "FILE:" writes into the working directory: the program's, where every file of
 # the run lies (the Open dialog makes the directory of the file it opens the working one).
 cd "$app" || fail "no application directory"
-"$run" "$state" "$app/ovrin.exe" >"$app/run.log" 2>&1 &
+start_program "$app/run.log"
 d wait OvrinMAIN 60000 || fail "the main window did not appear"
 open_file "$app/pic.bmp"
 
@@ -70,11 +69,10 @@ open_file "$app/out.mr2"
 save_as 3 "$app/from-mr2.bmp"
 
 d command OvrinMAIN 32057 -- press Print 1 20000 || fail "the print dialog did not open"
-for _ in $(seq 1 $((600 * wait_scale))); do grep -q '%%EOF' "$app/FILE:" 2>/dev/null && break; sleep 0.1; done
+wait_until "nothing was printed" grep -qs '%%EOF' "$app/FILE:"
+d quiet OvrinMAIN Error >"$app/error.log" || fail "an error box is open: $(cat "$app/error.log")"
 d command OvrinMAIN 32032 || fail "could not send Quit"
 d gone OvrinMAIN 60000 || fail "the program did not end after Quit"
-d answer Error 1 >/dev/null 2>&1 && fail "an error box was left open"
-grep -q '%%EOF' "$app/FILE:" 2>/dev/null || fail "nothing was printed"
 cp "$app/FILE:" "$out/print.ps"
 
 [ "$(head -c 4 "$app/out.mrf")" = "QzFF" ] || fail "out.mrf is no mrf file"

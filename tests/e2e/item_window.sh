@@ -16,7 +16,7 @@ ColorValue  0   0 200 120     0 255   0   0
 ColorValue  1 250   0 250     0 255   0   0
 EOF
 
-"$run" "$state" "$app/ovrin.exe" >"$app/run.log" 2>&1 &
+start_program "$app/run.log"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 "$run" "$state" "$driver" shown ItemWin 10000 || fail "no item window"
 export DISPLAY=":$(cat "$state/display")"
@@ -33,35 +33,24 @@ xwin() { # <class>
   stacking | awk -v g="$((right - left))x$((bottom - top))+$left+$top" '$2 == g {print $1; exit}'
 }
 # The X window of a dialog, by its title, waited for.
-xwin_titled() { # <title>
-  local i id
-  for ((i = 0; i < 100; i++)); do
-    id=$(xwininfo -root -children | awk -v t="\"$1\":" '$1 ~ /^0x/ && index($0, t) {print $1; exit}')
-    [ -n "$id" ] && echo "$id" && return 0
-    sleep 0.1
-  done
-  return 1
+titled_xwin() { # <title>
+  [ -n "$(xwininfo -root -children | awk -v t="\"$1\":" '$1 ~ /^0x/ && index($0, t) {print $1; exit}')" ]
+}
+xwin_titled() { # <title> <message>
+  wait_until "$2" titled_xwin "$1"
 }
 # Waits until the display's keyboard focus is on the X window: the program has then handled the
 # activation that moved it there, and the restacking that came with it is on the display.
+focus_on() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ]; }
 wait_focus() { # <x window> <what>
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ] && return 0
-    sleep 0.1
-  done
-  fail "the focus never came to $2"
+  wait_until "the focus never came to $2" focus_on "$1"
 }
 # Waits until a dialog is the active window. Its X window may not get the display's keyboard focus
 # (seen now and then for a dialog opened from the main window, by earlier builds too), while the
 # keys still reach it: so it is asked of the program, not of the display.
+dialog_active() { [ "$("$run" "$state" "$driver" active | tr -d '\r')" = "#32770" ]; }
 wait_dialog() { # <what>
-  local until=$((SECONDS + 10))
-  while ((SECONDS < until)); do
-    [ "$("$run" "$state" "$driver" active | tr -d '\r')" = "#32770" ] && return 0
-    sleep 0.1
-  done
-  fail "$1 never became the active window"
+  wait_until "$1 never became the active window" dialog_active
 }
 # The number of colours in a part of the screenshot, and the colour of its first pixel.
 colours() { # <width>x<height>+<x>+<y>
@@ -80,16 +69,10 @@ item_drawn() {
   [ "$(colours "20x20+$((item_left + 7))+$((item_top + 7))")" = "1 $drawing" ] &&
     [ "$(colours "20x3+$((item_left + 7))+$((item_top + 2))")" = "1 $background" ]
 }
-# The display takes the program's requests in its own time after the focus moved: looked at again
-# for a while before the item window counts as hidden.
+# The display takes the program's requests in its own time after the focus moved: looked at until
+# the item window shows above the main window.
 check_screen() { # <when>
-  local until=$((SECONDS + 15))
-  while ((SECONDS < until)); do
-    item_drawn && return 0
-    sleep 0.2
-  done
-  fail "$1: the item window ($item) is not drawn above the main window ($main); the display's" \
-    "windows, topmost first: $(stacking | tr '\n' ' ')"
+  wait_until "$1: the item window ($item) is not drawn above the main window ($main)" item_drawn
 }
 
 main=$(xwin OvrinMAIN) item=$(xwin ItemWin)
@@ -100,7 +83,7 @@ wait_focus "$main" "the main window at the start"
 check_screen "at the start"
 
 xdotool key ctrl+n
-xwin_titled "Create New Image" >/dev/null || fail "Ctrl+N opened no new-image dialog"
+xwin_titled "Create New Image" "Ctrl+N opened no new-image dialog"
 wait_dialog "the new-image dialog"
 xdotool key Return
 "$run" "$state" "$driver" shown OvrinEDIT 10000 || fail "Enter made no image window"
@@ -115,7 +98,7 @@ for round in 1 2; do
 done
 
 "$run" "$state" "$driver" command OvrinMAIN 32027 || fail "could not send Save"
-xwin_titled "Save As" >/dev/null || fail "Save opened no Save As dialog"
+xwin_titled "Save As" "Save opened no Save As dialog"
 wait_dialog "the Save As dialog"
 "$run" "$state" "$driver" press "Save As" 2 5000 || fail "could not cancel the Save As dialog"
 wait_focus "$main" "the main window after the Save As dialog"

@@ -1,9 +1,10 @@
 # Shared by the runs that check where the keys go after a window goes away: sourced after
 # common.sh, with run, state, driver and app set.
 
-# Waits until the answer of a command is the expected line, at most ten seconds; prints the last.
+# Waits until the answer of a command is the expected line (the hang guard's time at most); prints
+# the last.
 until_says() { # <expected> <command...>
-  local want=$1 now until=$((SECONDS + 10 * wait_scale))
+  local want=$1 now until=$((SECONDS + guard))
   shift
   while :; do
     now=$("$@" | tr -d '\r' | head -1)
@@ -39,7 +40,7 @@ picture_shown() {
 }
 shot() { import -window root -crop "${w}x${h}+${x}+${y}" +repage "$1" 2>/dev/null; }
 differs_from() { # <screenshot> <same | changed>: the pixels the client area differs in, once it is so
-  local n until=$((SECONDS + 10 * wait_scale))
+  local n until=$((SECONDS + guard))
   while :; do
     shot "$app/now.png" || return 1
     n=$(compare -metric AE "$1" "$app/now.png" null: 2>&1)

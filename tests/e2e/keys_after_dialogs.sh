@@ -11,7 +11,7 @@ run=$1 state=$2 appsrc=$3 driver=$4
 . "$(dirname "$0")/common.sh"
 printf 'lang 0\nNewImageX 300\nNewImageY 200\nNewImageBackground 1\nDrawMethod EllipseFill\n' >"$app/ovrin.cfg"
 
-"$run" "$state" "$app/ovrin.exe" >"$app/run.log" 2>&1 &
+start_program "$app/run.log"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 export DISPLAY=":$(cat "$state/display")"
 "$run" "$state" "$driver" shown OvrinMAIN 10000 || fail "the main window is not shown"
@@ -76,7 +76,6 @@ for n in 2 3; do
 done
 
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
-"$run" "$state" "$driver" press "?" 7 5000 >/dev/null 2>&1 # a save question for the picture: no
-"$run" "$state" "$driver" gone OvrinMAIN 30000 || fail "the program did not end after Quit"
+"$run" "$state" "$driver" dismiss "?" 7 OvrinMAIN || fail "the program did not end after Quit" # a save question for the picture: no
 stop_all
 echo "keys after dialogs: ok"

@@ -13,7 +13,7 @@ run=$1 state=$2 appsrc=$3 driver=$4
 printf 'lang 0\nNewImageX 300\nNewImageY 200\nNewImageBackground 1\nDrawMethod EllipseFill\n' >"$app/ovrin.cfg"
 printf '1280 1024\n"swzinc.ovp" 920 100 1\n' >"$app/Stat/subwin.pin"
 
-"$run" "$state" "$app/ovrin.exe" >"$app/run.log" 2>&1 &
+start_program "$app/run.log"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 export DISPLAY=":$(cat "$state/display")"
 "$run" "$state" "$driver" shown Swzinc 10000 || fail "the layer manager is not shown"
@@ -57,8 +57,8 @@ to_main_window "before the layer manager"
 "$run" "$state" "$driver" press-mouse Swzinc 285 40 || fail "could not click the layer manager"
 [ "$(active Swzinc)" = Swzinc ] || fail "the click did not bring up the layer manager"
 close_box Swzinc
-for _ in $(seq 1 100); do "$run" "$state" "$driver" visible Swzinc || break; sleep 0.1; done
-"$run" "$state" "$driver" visible Swzinc && fail "the close box did not close the layer manager"
+manager_hidden() { ! "$run" "$state" "$driver" visible Swzinc; }
+wait_until "the close box did not close the layer manager" manager_hidden
 keyboard_is_back "closing the layer manager"
 xdotool key ctrl+z || fail "could not press Ctrl+Z"
 left_over=$(differs_from "$app/blank.png" same)
@@ -105,7 +105,6 @@ keyboard_is_back "Enter in the Transform dialog"
 "$run" "$state" "$driver" menu OvrinEDIT 150 100 1 || fail "could not cancel the transform in its popup"
 
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
-"$run" "$state" "$driver" press "?" 7 5000 >/dev/null 2>&1 # a save question for the picture: no
-"$run" "$state" "$driver" gone OvrinMAIN 30000 || fail "the program did not end after Quit"
+"$run" "$state" "$driver" dismiss "?" 7 OvrinMAIN || fail "the program did not end after Quit" # a save question for the picture: no
 stop_all
 echo "keys after tool windows: ok"

@@ -29,24 +29,18 @@ with open(sys.argv[1], "wb") as f:
         f.write(pattern + flat[40 * 3:])
 PY
 
-"$run" "$state" "$app/ovrin.exe" "Z:$(echo "$app/big.bmp" | tr / '\\')" >"$app/run.log" 2>&1 &
-pid=$!
+start_program "$app/run.log" "Z:$(echo "$app/big.bmp" | tr / '\\')"
 "$run" "$state" "$driver" wait OvrinMAIN 60000 || fail "the main window did not appear"
 "$run" "$state" "$driver" shown OvrinEDIT 120000 || fail "no image window shows the picture"
-"$run" "$state" "$driver" answer Error 1000 >"$app/error.log" 2>/dev/null && fail "the open said: $(cat "$app/error.log")"
-kill -0 "$pid" 2>/dev/null || fail "the program ended after opening the picture"
+"$run" "$state" "$driver" quiet OvrinMAIN Error >"$app/error.log" || fail "the open said: $(cat "$app/error.log")"
+kill -0 "$program" 2>/dev/null || fail "the program ended after opening the picture"
 # The window is painted in its own time once shown (a busy machine, the emulator): screenshots
-# until the picture is seen, for up to a minute.
-shot=$artifacts/ovrin-large-picture.png
-until=$((SECONDS + 60 * wait_scale))
-until shoot_window OvrinEDIT "$shot" >/dev/null && /usr/bin/python3 "$here/find_picture.py" "$shot" >/dev/null; do
-  ((SECONDS < until)) || fail "the picture is not shown"
-  sleep 1
-done
+# until the picture is seen.
+shot_until "the picture is not shown" OvrinEDIT "$artifacts/ovrin-large-picture.png" /usr/bin/python3 "$here/find_picture.py"
 
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
 "$run" "$state" "$driver" gone OvrinMAIN 60000 || fail "the program did not end after Quit"
-wait "$pid"
+wait "$program"
 rc=$?
 [ $rc -eq 0 ] || fail "the program ended with $rc"
 stop_all

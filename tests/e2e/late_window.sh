@@ -14,8 +14,7 @@ pid=$!
 "$run" "$state" "$driver" click LateWindow 20 30 || fail "the click was not taken"
 "$run" "$state" "$driver" command LateWindow 101 -- press "Late dialog" 1 30000 || fail "the dialog was not pressed"
 "$run" "$state" "$driver" command LateWindow 2 || fail "the window was not told to end"
-for _ in $(seq 1 $((300 * wait_scale))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the late window did not end"
+ended "$pid" "the late window did not end"
 expected=$(printf '%s\n' shown "command 7 shown" "down 20 30 shown" "up 20 30" shown "command 101 shown" \
   "dialog command 1 shown")
 seen=$(tr -d '\r' <"$log")

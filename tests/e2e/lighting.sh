@@ -11,7 +11,7 @@ printf '"fcteal.ovp"\n"fcyarrow.ovp"\n"fcwren.ovp"\n"fcvale.ovp"\n"fcumbra.ovp"\
 rm -f "$app/Stat/light.dat"
 mkdir -p "$artifacts"
 
-"$run" "$state" "$app/ovrin.exe" >"$app/run.log" 2>&1 &
+start_program "$app/run.log"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 "$run" "$state" "$driver" wait OvrinEDIT 30000 || fail "no image window was made"
 "$run" "$state" "$driver" command OvrinMAIN 32087 || fail "could not send SetLighting"

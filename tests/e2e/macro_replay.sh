@@ -20,10 +20,9 @@ convert -size 1400x1200 xc:white -type TrueColor "BMP3:$app/pic.bmp" || fail "Im
 cp "$app/pic.bmp" "$app/original.bmp"
 winpath="Z:$(echo "$app/pic.bmp" | tr / '\\')"
 
-"$run" "$state" "$app/ovrin.exe" "$winpath" >"$app/run.log" 2>&1 &
+start_program "$app/run.log" "$winpath"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
-"$run" "$state" "$driver" shown OvrinEDIT 10000 || fail "no image window shows the picture"
-sleep 1
+"$run" "$state" "$driver" shown OvrinEDIT 10000 -- taken OvrinEDIT || fail "no image window shows the picture"
 
 "$run" "$state" "$driver" command OvrinMAIN 32060 || fail "could not start recording"
 "$run" "$state" "$driver" drag OvrinEDIT 300 250 370 280 || fail "could not drag in the image window"
@@ -42,8 +41,7 @@ import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-macro-
 touch -d '2000-01-01' "$app/pic.bmp"
 "$run" "$state" "$driver" command OvrinMAIN 32098 || fail "could not send save-all"
 "$run" "$state" "$driver" answer MES 10000 >>"$app/mes.log" || fail "save-all did not report its format"
-for _ in $(seq 1 100); do [ "$app/pic.bmp" -nt "$app/original.bmp" ] && break; sleep 0.1; done
-[ "$app/pic.bmp" -nt "$app/original.bmp" ] || fail "the picture was not written"
+written "$app/pic.bmp" "$app/original.bmp" "the picture was not written"
 
 # Drawn from (300, 250) to (370, 280); replayed with the pointer at (500, 350).
 /usr/bin/python3 "$(dirname "$0")/polygon_check.py" "$app/pic.bmp" 300 250 370 280 500 350 570 380 || fail "the picture does not hold the drawn polygon and its replay"

@@ -16,7 +16,7 @@ convert -size 120x80 gradient:red-blue -type TrueColor "BMP3:$app/pic.bmp" || fa
 cp "$app/pic.bmp" "$app/original.bmp"
 winpath="Z:$(echo "$app/pic.bmp" | tr / '\\')"
 
-"$run" "$state" "$app/ovrin.exe" "$winpath" >"$app/run.log" 2>&1 &
+start_program "$app/run.log" "$winpath"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 "$run" "$state" "$driver" titled OvrinEDIT "(120*80)" 10000 || fail "no image window shows the picture"
 
@@ -26,15 +26,13 @@ for size in "23170 x 23170" "1 x 200000000"; do
   grep -qx "Can't open new image" "$app/box.txt" || fail "the resize to $size said: $(cat "$app/box.txt")"
 done
 "$run" "$state" "$driver" titled OvrinEDIT "(130*80)" 10000 || fail "the resize after the refused ones did not act"
-for caption in Error MES SysError Warning; do
-  "$run" "$state" "$driver" answer "$caption" 1000 >/dev/null 2>&1 && fail "a further \"$caption\" box appeared"
-done
+"$run" "$state" "$driver" quiet OvrinMAIN Error MES SysError Warning >"$app/boxes.log" ||
+  fail "a further box appeared: $(cat "$app/boxes.log")"
 
 touch -d '2000-01-01' "$app/pic.bmp"
 "$run" "$state" "$driver" command OvrinMAIN 32098 || fail "could not send save-all"
 "$run" "$state" "$driver" answer MES 10000 >>"$app/mes.log" || fail "save-all did not report its format"
-for _ in $(seq 1 100); do [ "$app/pic.bmp" -nt "$app/original.bmp" ] && break; sleep 0.1; done
-[ "$app/pic.bmp" -nt "$app/original.bmp" ] || fail "the picture was not written"
+written "$app/pic.bmp" "$app/original.bmp" "the picture was not written"
 cp "$app/pic.bmp" "$artifacts/ovrin-macro-resize.bmp"
 
 [ "$(identify -format '%w %h' "$app/pic.bmp")" = "130 80" ] || fail "the saved picture is $(identify -format '%w x %h' "$app/pic.bmp")"

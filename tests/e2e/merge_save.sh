@@ -51,16 +51,15 @@ with open(sys.argv[2], 'wb') as f:
 EOF
 winpath="Z:$(echo "$app/layers.mrf" | tr / '\\')"
 
-"$run" "$state" "$app/ovrin.exe" "$winpath" >"$app/run.log" 2>&1 &
+start_program "$app/run.log" "$winpath"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 "$run" "$state" "$driver" shown OvrinEDIT 10000 || fail "no image window shows the opened picture"
 
 "$run" "$state" "$driver" command OvrinMAIN 32079 || fail "could not send MergeLayerAll"
 "$run" "$state" "$driver" command OvrinMAIN 32098 || fail "could not send save-all"
 "$run" "$state" "$driver" answer MES 10000 >"$app/mes.log" || fail "save-all did not report its format"
-for _ in $(seq 1 100); do [ -s "$app/layers.bmp" ] && break; sleep 0.1; done
-[ -s "$app/layers.bmp" ] || fail "the merged picture was not written"
-sleep 1
+wait_until "the merged picture was not written" test -s "$app/layers.bmp"
+"$run" "$state" "$driver" taken OvrinMAIN || fail "the program did not come back from the save"
 import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-merged.png" 2>/dev/null || true
 
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"

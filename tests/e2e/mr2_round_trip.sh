@@ -18,13 +18,12 @@ winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
 
 # Runs the program on a file, saves everything by default and quits; waits for the file written.
 save_all() { # <file to open> <file expected> <log>
-  "$run" "$state" "$app/ovrin.exe" "$(winpath "$1")" >"$app/$3.log" 2>&1 &
+  start_program "$app/$3.log" "$(winpath "$1")"
   "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "$3: the main window did not appear"
   "$run" "$state" "$driver" shown OvrinEDIT 10000 || fail "$3: no image window shows the picture"
   "$run" "$state" "$driver" command OvrinMAIN 32098 || fail "$3: could not send save-all"
   "$run" "$state" "$driver" answer MES 10000 >"$app/$3.mes" || fail "$3: save-all did not report its format"
-  for _ in $(seq 1 $((100 * wait_scale))); do [ -s "$2" ] && break; sleep 0.1; done
-  [ -s "$2" ] || fail "$3: $(basename "$2") was not written"
+  wait_until "$3: $(basename "$2") was not written" test -s "$2"
   "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "$3: could not send Quit"
   "$run" "$state" "$driver" gone OvrinMAIN 30000 || fail "$3: the program did not end after Quit"
 }

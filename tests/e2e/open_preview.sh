@@ -10,15 +10,15 @@ mkdir -p "$app/pics" "$artifacts"
 convert -size 30x20 xc:red -type TrueColor "BMP3:$app/pics/red.bmp" || fail "ImageMagick could not make the picture"
 printf 'lang 0\nPreviewInOpenDlg 1\nOpenFile_dir %s\n' "Z:$(echo "$app/pics" | tr / '\\')" >"$app/ovrin.cfg"
 
-"$run" "$state" "$app/ovrin.exe" >"$app/run.log" 2>&1 &
+start_program "$app/run.log"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 "$run" "$state" "$driver" command OvrinMAIN 32017 || fail "could not send OpenImage"
 "$run" "$state" "$driver" shown Thumb 20000 || fail "no preview window beside the open dialog"
-# VK_END: the last entry of the list, the one picture.
+# VK_END: the last entry of the list, the one picture. The preview is made by a thread of its own:
+# looked at until it shows.
 "$run" "$state" "$driver" key Open SysListView32 35 10000 || fail "no file list in the open dialog"
-sleep 2
-rect=$(shoot_window Thumb "$artifacts/ovrin-open-preview.png") || fail "the preview window went away, or no screenshot"
-/usr/bin/python3 - "$artifacts/ovrin-open-preview.png" $rect <<'PY' || fail "the preview does not show the picture"
+shows_picture() {
+  /usr/bin/python3 - "$@" <<'PY'
 import sys
 from PIL import Image
 shot = Image.open(sys.argv[1]).convert("RGB").load()
@@ -31,6 +31,8 @@ for (x, y, want) in [(0, 20, (255, 0, 0)), (75, 61, (255, 0, 0)), (38, 13, (255,
         print(f"thumbnail pixel {x},{y} is {got}, not {want}")
         sys.exit(1)
 PY
+}
+shot_until "the preview does not show the picture" Thumb "$artifacts/ovrin-open-preview.png" shows_picture
 "$run" "$state" "$driver" press Open 2 5000 || fail "could not cancel the open dialog"
 "$run" "$state" "$driver" gone Thumb 10000 || fail "the preview window outlived the dialog"
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"

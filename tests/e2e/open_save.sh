@@ -16,10 +16,10 @@ convert -size 337x223 gradient:red-blue -fill yellow -draw 'rectangle 5,5 12,9' 
 cp "$app/pic.bmp" "$app/original.bmp"
 winpath="Z:$(echo "$app/pic.bmp" | tr / '\\')"
 
-"$run" "$state" "$app/ovrin.exe" "$winpath" >"$app/run.log" 2>&1 &
+start_program "$app/run.log" "$winpath"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 "$run" "$state" "$driver" shown OvrinEDIT 10000 || fail "no image window shows the opened picture"
-sleep 1
+"$run" "$state" "$driver" taken OvrinEDIT || fail "the program did not take the opened picture"
 import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-open.png" 2>/dev/null || true
 # The window was fitted to the picture with its menu bar counted: the client holds all of it.
 read -r cw ch < <("$run" "$state" "$driver" client OvrinEDIT)
@@ -28,8 +28,7 @@ read -r cw ch < <("$run" "$state" "$driver" client OvrinEDIT)
 touch -d '2000-01-01' "$app/pic.bmp"
 "$run" "$state" "$driver" command OvrinMAIN 32098 || fail "could not send save-all"
 "$run" "$state" "$driver" answer MES 10000 >"$app/mes.log" || fail "save-all did not report its format"
-for _ in $(seq 1 $((100 * wait_scale))); do [ "$app/pic.bmp" -nt "$app/original.bmp" ] && break; sleep 0.1; done
-[ "$app/pic.bmp" -nt "$app/original.bmp" ] || fail "the picture was not written again"
+written "$app/pic.bmp" "$app/original.bmp" "the picture was not written again"
 
 # Saved over a read-only file: refused with "Can't save", the file untouched and still read-only.
 chmod a-w "$app/pic.bmp"

@@ -15,14 +15,9 @@ find "$app/Draw" -name '*.ovp' ! -name dwopal.ovp ! -name dwpike.ovp -delete
 cp "$plugins/d_click.ovp" "$app/" || fail "no test draw module"
 printf 'draw "Test Click" "Kuriku"\n' >"$app/names.pld.JPN"
 
-# Waits up to 10 s for a test on files to hold.
-until_true() {
-  for _ in $(seq 1 50); do eval "$1" && return 0; sleep 0.2; done
-  return 1
-}
 dlg="Plug-in maintenance"
 
-"$run" "$state" "$app/ovrin.exe" >"$app/run.log" 2>&1 &
+start_program "$app/run.log"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 [ -f "$app/Draw/d_click.ovp" ] && [ ! -e "$app/d_click.ovp" ] || fail "the dropped draw module was not installed"
 [ -f "$app/OldPlug/names.pld.JPN" ] && [ ! -e "$app/names.pld.JPN" ] || fail "the dropped dictionary was not moved"
@@ -34,20 +29,18 @@ grep -q $'^Draw\t"Test Click"\t\t\t"Kuriku"\r$' "$app/Stat/othDic.JPN" || fail "
 "$run" "$state" "$driver" press "$dlg" 3000 5000 || fail "could not press Up"
 "$run" "$state" "$driver" tap "$dlg" 40 99 5000 || fail "could not release the keep button"
 "$run" "$state" "$driver" press "$dlg" 1 5000 || fail "could not press Delete"
-until_true '[ -f "$app/Draw/d_click.ovp.del" ] && [ ! -e "$app/Draw/d_click.ovp" ]' ||
-  fail "Delete did not set the module aside"
-"$run" "$state" "$driver" press "$dlg" 2 5000 || fail "could not press End"
-sleep 1 # the dialog is gone before it is asked for again
+set_aside() { [ -f "$app/Draw/d_click.ovp.del" ] && [ ! -e "$app/Draw/d_click.ovp" ]; }
+wait_until "Delete did not set the module aside" set_aside
+"$run" "$state" "$driver" press "$dlg" 2 5000 -- closed "$dlg" 10000 || fail "could not press End"
 
 # Brought back from the reserve.
 "$run" "$state" "$driver" command OvrinMAIN 32081 || fail "could not ask for the maintenance dialog"
 "$run" "$state" "$driver" tap "$dlg" 40 283 10000 || fail "the maintenance dialog did not open again"
 import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-plugin-maintenance.png" 2>/dev/null
 "$run" "$state" "$driver" press "$dlg" 3002 5000 || fail "could not press Install"
-until_true '[ -f "$app/Draw/d_click.ovp" ] && [ ! -e "$app/Draw/d_click.ovp.del" ]' ||
-  fail "Install did not bring the module back"
-"$run" "$state" "$driver" press "$dlg" 2 5000 || fail "could not press End"
-sleep 1
+back() { [ -f "$app/Draw/d_click.ovp" ] && [ ! -e "$app/Draw/d_click.ovp.del" ]; }
+wait_until "Install did not bring the module back" back
+"$run" "$state" "$driver" press "$dlg" 2 5000 -- closed "$dlg" 10000 || fail "could not press End"
 
 "$run" "$state" "$driver" command OvrinMAIN 32085 || fail "could not ask for the plug-in directory dialog"
 "$run" "$state" "$driver" press "Plug-in directory" 3022 10000 || fail "the plug-in directory dialog did not open"

@@ -19,12 +19,12 @@ winpath="Z:$(echo "$app/pic.bmp" | tr / '\\')"
 # The dialog's printer on its port "FILE:" writes a file of that name in the working directory.
 cd "$app" || fail "no application directory"
 out="$app/FILE:"
-"$run" "$state" "$app/ovrin.exe" "$winpath" >"$app/run.log" 2>&1 &
+start_program "$app/run.log" "$winpath"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 "$run" "$state" "$driver" shown OvrinEDIT 10000 || fail "no image window shows the picture"
 "$run" "$state" "$driver" command OvrinMAIN 32057 || fail "could not send Print"
 "$run" "$state" "$driver" press Print 1 10000 || fail "the print dialog did not open"
-for _ in $(seq 1 $((200 * wait_scale))); do grep -q '%%EOF' "$out" 2>/dev/null && break; sleep 0.1; done
+wait_until "nothing was printed" grep -qs '%%EOF' "$out"
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
 "$run" "$state" "$driver" gone OvrinMAIN 30000 || fail "the program did not end after Quit"
 [ -s "$out" ] || fail "nothing was printed"

@@ -19,11 +19,10 @@ watch() { # <title> <log>
   rm -f "$app/watching"
   "$run" "$state" "$driver" seen "$1" 90000 "Z:$(echo "$app/watching" | tr / '\\')" >"$2" 2>&1 &
   watcher=$!
-  for _ in $(seq 1 600); do [ -e "$app/watching" ] && return 0; sleep 0.1; done
-  fail "the watcher for \"$1\" did not start"
+  wait_until "the watcher for \"$1\" did not start" test -e "$app/watching"
 }
 watch "Now loading..." "$app/seen-load.log"
-"$run" "$state" "$app/ovrin.exe" "$winpath" >"$app/run.log" 2>&1 &
+start_program "$app/run.log" "$winpath"
 wait $watcher || fail "no progress window was seen while the picture was read"
 grep -q '#32770' "$app/seen-load.log" || fail "the progress window is no dialog: $(cat "$app/seen-load.log")"
 "$run" "$state" "$driver" titled OvrinEDIT "big.bmp" 60000 || fail "no image window shows the picture"

@@ -20,8 +20,7 @@ save_all() {
   touch -d '2000-01-01' "$app/pic.bmp"
   "$run" "$state" "$driver" command OvrinMAIN 32098 || fail "could not send save-all"
   "$run" "$state" "$driver" answer MES 10000 >>"$app/mes.log" || fail "save-all did not report its format"
-  for _ in $(seq 1 100); do [ "$app/pic.bmp" -nt "$app/original.bmp" ] && return 0; sleep 0.1; done
-  fail "the picture was not written"
+  written "$app/pic.bmp" "$app/original.bmp" "the picture was not written"
 }
 same() { # saved picture, reference picture
   local diff
@@ -29,11 +28,10 @@ same() { # saved picture, reference picture
   [ "$diff" = "0" ]
 }
 
-"$run" "$state" "$app/ovrin.exe" "$winpath" >"$app/run.log" 2>&1 &
+start_program "$app/run.log" "$winpath"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 "$run" "$state" "$driver" shown RotateImg 10000 || fail "the rotation window is not shown"
-"$run" "$state" "$driver" shown OvrinEDIT 10000 || fail "no image window shows the picture"
-sleep 1
+"$run" "$state" "$driver" shown OvrinEDIT 10000 -- taken OvrinEDIT || fail "no image window shows the picture"
 
 # "90" turns the picture clockwise on the screen, "270" the other way.
 "$run" "$state" "$driver" tell RotateImg 300 || fail "could not press 90"
@@ -56,7 +54,6 @@ import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-rotate
 for _ in 1 2 3 4; do
   "$run" "$state" "$driver" command OvrinMAIN 32034 || fail "could not send Undo"
 done
-sleep 1
 save_all
 same "$app/pic.bmp" "$app/original.bmp" || fail "after four undos the picture is not the original"
 

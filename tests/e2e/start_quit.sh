@@ -15,7 +15,7 @@ printf 'lang 0\nstretchbltmode 2\neffect_dir "~\\MyFx"\nUntitledFileHeader draft
   >"$app/ovrin.cfg"
 mkdir -p "$artifacts"
 
-"$run" "$state" "$app/ovrin.exe" >"$app/first.log" 2>&1 &
+start_program "$app/first.log"
 pid=$!
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 "$run" "$state" "$driver" shown OvrinMAIN 30000 || fail "the main window is not visible"
@@ -24,7 +24,7 @@ pid=$!
 
 # A screenshot of the running program for the artifacts.
 display=":$(cat "$state/display")"
-sleep 1
+"$run" "$state" "$driver" taken OvrinMAIN || fail "the program did not take its start"
 import -display "$display" -window root "$artifacts/ovrin-running.png" 2>/dev/null || echo "no screenshot taken"
 
 # Help > Contents starts the help viewer, which asks for the help file that does not ship; the
@@ -50,14 +50,13 @@ kill -0 "$pid" 2>/dev/null || fail "the first instance ended after a second star
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
 "$run" "$state" "$driver" seen "?" 20000 >/dev/null || fail "Quit did not ask about the changed picture"
 convert -size 30x20 xc:blue -type TrueColor "BMP3:$app/alone.bmp" || fail "ImageMagick could not make the picture"
-"$run" "$state" "$app/ovrin.exe" "Z:$(echo "$app/alone.bmp" | tr / '\\')" >"$app/alone.log" 2>&1 &
+start_program "$app/alone.log" "Z:$(echo "$app/alone.bmp" | tr / '\\')"
 alone=$!
 sleep $((3 * wait_scale)) # time to start and be refused
 kill -0 "$alone" 2>/dev/null || fail "a second start during the quit ended"
 "$run" "$state" "$driver" press "?" 7 10000 || fail "could not answer No" # IDNO: the quit goes on
 
-for _ in $(seq 1 $((300 * wait_scale))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after Quit"
+ended "$pid" "the program did not end after Quit"
 wait "$pid"; rc=$?
 [ $rc -eq 0 ] || fail "the program ended with $rc"
 "$run" "$state" "$driver" gone MS_WINHELP 20000 || fail "the help viewer still runs after the program quit"
@@ -69,7 +68,7 @@ for line in 'LANG 0' 'StretchBltMode 2' 'Effect_dir "~\MyFx"' "$(printf 'Untitle
   tr -d '\r' <"$app/ovrin.cfg" | grep -qxF "$line" || fail "ovrin.cfg lacks: $line"
 done
 "$run" "$state" reg query 'HKCU\Software\Talvesk\QXV\home_dir' >"$app/reg.log" 2>&1
-grep -qi 'ovrin-e2e' "$app/reg.log" || fail "home_dir was not recorded: $(cat "$app/reg.log")"
+grep -qiF "Z:$(echo "$app" | tr / '\\')" "$app/reg.log" || fail "home_dir was not recorded: $(cat "$app/reg.log")"
 "$run" "$state" "$driver" titled OvrinEDIT "alone.bmp" 30000 ||
   fail "a second start during the quit did not open its file once the quit went through"
 
@@ -78,8 +77,7 @@ grep -qi 'ovrin-e2e' "$app/reg.log" || fail "home_dir was not recorded: $(cat "$
 # same bytes again.
 quit_instance() { # <pid> <what>
   "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit to $2"
-  for _ in $(seq 1 $((300 * wait_scale))); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$1" 2>/dev/null && fail "$2 did not end after Quit"
+  ended "$1" "$2 did not end after Quit"
   wait "$1" || fail "$2 ended with $?"
 }
 "$run" "$state" "$driver" titled OvrinEDIT "alone.bmp" 5000 || fail "the file of the start that went on alone is gone"
@@ -89,7 +87,7 @@ for file in handed alone; do
     fail "ovrin.cfg lost the recent file $file.bmp: $(grep -a RecentlyUsedFile "$app/ovrin.cfg")"
 done
 cp "$app/ovrin.cfg" "$app/first-rewrite.cfg"
-"$run" "$state" "$app/ovrin.exe" >"$app/again.log" 2>&1 &
+start_program "$app/again.log"
 again=$!
 "$run" "$state" "$driver" wait OvrinMAIN 30000 -- shown OvrinMAIN 30000 -- wait OvrinEDIT 30000 ||
   fail "the next start did not show its window"
@@ -99,26 +97,25 @@ cmp "$app/first-rewrite.cfg" "$app/ovrin.cfg" ||
 
 # A second start made while the quit asks, the quit then cancelled: one instance is left, which
 # takes the file and opens it, and the second start ends with 0.
-"$run" "$state" "$app/ovrin.exe" "Z:$(echo "$app/handed.bmp" | tr / '\\')" >"$app/last.log" 2>&1 &
+start_program "$app/last.log" "Z:$(echo "$app/handed.bmp" | tr / '\\')"
 last=$!
 "$run" "$state" "$driver" titled OvrinEDIT "handed.bmp" 30000 || fail "the last start did not open its file"
 "$run" "$state" "$driver" tell OvrinEDIT 32070 || fail "could not add a layer"
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
 "$run" "$state" "$driver" seen "?" 20000 >/dev/null || fail "Quit did not ask about the changed picture"
 convert -size 20x10 xc:green -type TrueColor "BMP3:$app/late.bmp" || fail "ImageMagick could not make the picture"
+# Not the program under test: it hands its file over and ends.
 "$run" "$state" "$app/ovrin.exe" "Z:$(echo "$app/late.bmp" | tr / '\\')" >"$app/late.log" 2>&1 &
 late=$!
 sleep $((3 * wait_scale))
 "$run" "$state" "$driver" press "?" 2 10000 || fail "could not answer Cancel"
 "$run" "$state" "$driver" titled OvrinEDIT "late.bmp" 30000 || fail "the file of the second start was not opened"
-for _ in $(seq 1 $((300 * wait_scale))); do kill -0 "$late" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$late" 2>/dev/null && fail "the second start made during a cancelled quit still runs"
+ended "$late" "the second start made during a cancelled quit still runs"
 wait "$late" || fail "the second start made during a cancelled quit ended with $?"
 [ "$("$run" "$state" "$driver" order | grep -cx OvrinMAIN)" -eq 1 ] || fail "not one main window is left"
 kill -0 "$last" 2>/dev/null || fail "the instance whose quit was cancelled ended"
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
 "$run" "$state" "$driver" press "?" 7 20000 || fail "could not answer No"
-for _ in $(seq 1 $((300 * wait_scale))); do kill -0 "$last" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$last" 2>/dev/null && fail "the last instance did not end after Quit"
+ended "$last" "the last instance did not end after Quit"
 wait "$last" || fail "the last instance ended with $?"
 echo "start, hand-offs, quit and rewrites: ok"

@@ -15,14 +15,13 @@ printf 'lang 0\n' >"$app/ovrin.cfg"
 printf '1280 1024\n"pens.ovp" 720 100 1\n' >"$app/Stat/subwin.pin"
 
 run_once() {
-  "$run" "$state" "$app/ovrin.exe" >"$app/run.log" 2>&1 &
+  start_program "$app/run.log"
   "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "$1: the main window did not appear"
   "$run" "$state" "$driver" shown Pens 10000 || fail "$1: the pen selector is not shown"
-  sleep 1
+  "$run" "$state" "$driver" taken Pens || fail "$1: the program did not take its start"
   if "$run" "$state" "$driver" enabled Pens 600; then enabled=1; else enabled=0; fi
   "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "$1: could not send Quit"
-  "$run" "$state" "$driver" press "?" 7 3000 >/dev/null 2>&1
-  "$run" "$state" "$driver" gone OvrinMAIN 30000 || fail "$1: the program did not end after Quit"
+  "$run" "$state" "$driver" dismiss "?" 7 OvrinMAIN || fail "$1: the program did not end after Quit"
 }
 
 run_once "no tablet"

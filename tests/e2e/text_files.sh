@@ -16,18 +16,17 @@ convert -size 40x30 xc:orange -type TrueColor "BMP3:$app/first.bmp" || fail "Ima
 cp "$app/first.bmp" "$app/second.bmp"
 winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
 
-# Answers every "Error" box that comes within the given milliseconds of the last; prints the count.
+# Answers every "Error" box as it comes until the program has taken what it was given with no box
+# up (the program makes its boxes as it goes: one it would make is up by then); the count in n.
 answer_all() {
-  local n=0 wait=$1
-  while [ $n -le 30 ] && "$run" "$state" "$driver" answer Error "$wait" >>"$app/boxes.log" 2>/dev/null; do
-    n=$((n + 1)); wait=4000
-  done
-  echo $n
+  "$run" "$state" "$driver" boxes Error OvrinMAIN >"$app/answered.log" || fail "the program did not come to rest"
+  tr -d '\r' <"$app/answered.log" | grep -vx '==' >>"$app/boxes.log"
+  n=$(tr -d '\r' <"$app/answered.log" | grep -cx '==')
 }
 
-"$run" "$state" "$app/ovrin.exe" "$(winpath "$app/first.bmp")" >"$app/run.log" 2>&1 &
+start_program "$app/run.log" "$(winpath "$app/first.bmp")"
 pid=$!
-n=$(answer_all 30000)
+answer_all
 [ "$n" -eq 3 ] || fail "start-up showed $n boxes, not one per menu file and one for the panel: $(cat "$app/boxes.log")"
 [ "$(grep -c "Can't open menu file!" "$app/boxes.log")" -eq 2 ] || fail "the menu boxes: $(cat "$app/boxes.log")"
 grep -q 'line 2: Parameter Type1 is not installed' "$app/boxes.log" || fail "the panel box: $(cat "$app/boxes.log")"
@@ -38,19 +37,18 @@ grep -q '(45 more bad lines)' "$app/boxes.log" || fail "the panel box does not c
 # picture handed over by a second start opens a window and rebuilds the menus: nothing more.
 : >"$app/boxes.log"
 "$run" "$state" "$driver" command OvrinMAIN 32162 || fail "could not choose draw method B"
-n=$(answer_all 15000)
+answer_all
 [ "$n" -eq 1 ] || fail "draw method B showed $n boxes: $(cat "$app/boxes.log")"
 for id in 32161 32162 32161; do
   "$run" "$state" "$driver" command OvrinMAIN $id || fail "could not choose draw method $id"
 done
 "$run" "$state" "$app/ovrin.exe" "$(winpath "$app/second.bmp")" >"$app/second.log" 2>&1
 "$run" "$state" "$driver" titled OvrinEDIT second.bmp 20000 || fail "the handed picture is not shown"
-n=$(answer_all 4000)
+answer_all
 [ "$n" -eq 0 ] || fail "files already told were told again ($n boxes): $(cat "$app/boxes.log")"
 
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
-for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after Quit"
+ended "$pid" "the program did not end after Quit"
 wait "$pid"; rc=$?
 [ $rc -eq 0 ] || fail "the program ended with $rc"
 echo "bad text files told once each: ok"

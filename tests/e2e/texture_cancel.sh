@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# A macro resizes a picture to 1024 x 768 and textures it with wide bumps, which takes seconds: while
-# the height map is made the progress window is shown with its Cancel button and the program still
-# paints its windows; Escape stops the effect within a second, and the picture saved afterwards is
-# the resized one, nothing of the texture in it. The macro run again and cancelled with the button
-# by the mouse does the same.
+# A macro resizes a picture to 1024 x 768 and textures it with wide, dense bumps (denser ones would
+# pass the int range and be refused): the height map takes seconds, on any machine longer than the
+# test's steps from seeing its window to the cancel. While the map is made the progress window is
+# shown with its Cancel button and the program still paints its windows; Escape stops
+# the effect (the progress window goes, no box comes), and the picture saved afterwards is the
+# resized one, nothing of the texture in it. The macro run again and cancelled with the button by
+# the mouse does the same. How soon a cancel takes is measured by bench_texture, not here.
 #   texture_cancel.sh <wine-run.sh> <wine state dir> <application dir> <driver.exe> <artifact dir>
 set -u
 run=$1 state=$2 appsrc=$3 driver=$4 artifacts=$5
@@ -13,12 +15,12 @@ display=":$(cat "$state/display" 2>/dev/null)"
 
 printf 'lang 0\nDefaultSaveFormat BMP\nDefaultSaveDepth 24\nInitZoom 1\n' >"$app/ovrin.cfg"
 mkdir -p "$app/Macro"
-printf 'Command ResizeImage fix 1024 768 0 0\nEffect "Texture" "1000" "1000" "3" "130"\n' >"$app/Macro/keymac1.ovm"
+printf 'Command ResizeImage fix 1024 768 0 0\nEffect "Texture" "1000" "5000" "3" "130"\n' >"$app/Macro/keymac1.ovm"
 convert -size 120x80 gradient:red-blue -type TrueColor "BMP3:$app/pic.bmp" || fail "ImageMagick could not make the picture"
 cp "$app/pic.bmp" "$app/original.bmp"
 winpath="Z:$(echo "$app/pic.bmp" | tr / '\\')"
 
-"$run" "$state" "$app/ovrin.exe" "$winpath" >"$app/run.log" 2>&1 &
+start_program "$app/run.log" "$winpath"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 "$run" "$state" "$driver" titled OvrinEDIT "(120*80)" 10000 || fail "no image window shows the picture"
 display=":$(cat "$state/display")"
@@ -28,8 +30,7 @@ check_saved() { # <what>
   touch -d '2000-01-01' "$app/pic.bmp"
   "$run" "$state" "$driver" command OvrinMAIN 32098 || fail "could not send save-all ($1)"
   "$run" "$state" "$driver" answer MES 10000 >>"$app/mes.log" || fail "save-all did not report its format ($1)"
-  for _ in $(seq 1 100); do [ "$app/pic.bmp" -nt "$app/original.bmp" ] && break; sleep 0.1; done
-  [ "$app/pic.bmp" -nt "$app/original.bmp" ] || fail "the picture was not written ($1)"
+  written "$app/pic.bmp" "$app/original.bmp" "the picture was not written ($1)"
   cp "$app/pic.bmp" "$artifacts/ovrin-texture-cancel.bmp"
   [ "$(identify -format '%w %h' "$app/pic.bmp")" = "1024 768" ] || fail "the saved picture is not 1024 x 768 ($1)"
   convert "$app/pic.bmp" -crop 120x80+0+0 +repage "$app/left.bmp"
@@ -50,27 +51,22 @@ texture_under_way() { # <what>
   "$run" "$state" "$driver" visible "#32770" || fail "the texture ended before it could be cancelled ($1)"
 }
 
-# Stopped within a second of the cancel: the progress window goes, no box comes.
-stopped() { # <start in ms> <what>
-  "$run" "$state" "$driver" gone "#32770" $((5000 * wait_scale)) || fail "the texture went on after the cancel ($2)"
-  local took=$(($(date +%s%3N) - $1))
-  [ $took -le $((1000 * wait_scale + 500)) ] || fail "the texture took $took ms to stop after the cancel ($2)"
-  for caption in Error MES SysError Warning; do
-    "$run" "$state" "$driver" answer "$caption" 500 >/dev/null 2>&1 && fail "a \"$caption\" box appeared ($2)"
-  done
+# Stopped by the cancel: the progress window goes, and once the program has taken what came after,
+# no box is up.
+stopped() { # <what>
+  "$run" "$state" "$driver" gone "#32770" 30000 || fail "the texture went on after the cancel ($1)"
+  "$run" "$state" "$driver" quiet OvrinMAIN Error MES SysError Warning >"$app/boxes.log" ||
+    fail "a box appeared after the cancel ($1): $(cat "$app/boxes.log")"
 }
 
 texture_under_way "Escape"
-start=$(date +%s%3N)
 DISPLAY="$display" xdotool key Escape || fail "could not press Escape"
-stopped "$start" "Escape"
+stopped "Escape"
 check_saved "Escape"
 
 texture_under_way "the Cancel button"
-read -r cw ch <<<"$("$run" "$state" "$driver" client "#32770")" || fail "no client area of the progress window"
-start=$(date +%s%3N)
-"$run" "$state" "$driver" clicks "#32770" $((cw / 2)) $((ch - 20)) 1 || fail "could not click Cancel"
-stopped "$start" "the Cancel button"
+"$run" "$state" "$driver" button "#32770" 2 || fail "could not click Cancel"
+stopped "the Cancel button"
 check_saved "the Cancel button"
 
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"

@@ -10,7 +10,7 @@ printf 'lang 0\nNewImageX 120\nNewImageY 80\nNewImageBackground 2\n' >"$app/ovri
 printf '1280 1024\n"pens.ovp" 720 100 1\n"swzinc.ovp" 920 100 1\n' >"$app/Stat/subwin.pin"
 mkdir -p "$artifacts"
 
-"$run" "$state" "$app/ovrin.exe" >"$app/run.log" 2>&1 &
+start_program "$app/run.log"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 display=":$(cat "$state/display")" # made by the first run
 "$run" "$state" "$driver" shown Pens 10000 || fail "the pen selector is not shown"
@@ -34,10 +34,10 @@ print(sum(1 for p in im.getdata() if p == rgb))
 PY
 }
 # Screenshots into the artifact until the image window shows a number n of pixels of the colour
-# that passes the arithmetic test, for up to ten seconds: the window is painted in its own time
-# after the program has taken a click. The last count is left in n.
+# that passes the arithmetic test (the hang guard's time at most): the window is painted in its own
+# time after the program has taken a click. The last count is left in n.
 shows() { # <artifact> <r,g,b> <test on n>
-  local until=$((SECONDS + 10))
+  local until=$((SECONDS + guard))
   while :; do
     import -display "$display" -window root "$artifacts/$1" 2>/dev/null || fail "no screenshot"
     n=$(count "$artifacts/$1" "$2")
@@ -63,8 +63,7 @@ shows ovrin-layer-hidden.png 128,128,128 "n == frame"
 # The size bar of the pen selector: size = x - 80.
 "$run" "$state" "$driver" click Pens 90 20 || fail "could not click the pen selector"
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
-"$run" "$state" "$driver" press "?" 7 5000 >/dev/null 2>&1 # a save question for the picture: no
-"$run" "$state" "$driver" gone OvrinMAIN 30000 || fail "the program did not end after Quit"
+"$run" "$state" "$driver" dismiss "?" 7 OvrinMAIN || fail "the program did not end after Quit" # a save question for the picture: no
 cfg=$(tr -d '\r' <"$app/ovrin.cfg")
 grep -qx 'PenCreatorName "PenSelector"' <<<"$cfg" || fail "the pen maker was not kept: $(grep -i pen <<<"$cfg")"
 grep -qx 'PenParameter "RECT10 50100 FFF"' <<<"$cfg" || fail "the pen was not kept: $(grep -i pen <<<"$cfg")"

@@ -37,8 +37,7 @@ save_all() { # <a file the save must be newer than> [steps before the save, each
   touch -d '2000-01-01' "$app/pic.bmp"
   "$run" "$state" "$driver" "$@" command OvrinMAIN 32098 -- answer MES 10000 >>"$app/mes.log" ||
     fail "a step before the save, or the save itself, failed"
-  for _ in $(seq 1 100); do [ "$app/pic.bmp" -nt "$newer" ] && return 0; sleep 0.1; done
-  fail "the picture was not written"
+  written "$app/pic.bmp" "$newer" "the picture was not written"
 }
 # Pixels of the two pictures that differ within each rectangle (x0 y0 x1 y1, inclusive), one count
 # a rectangle on one line: a pixel differs when any of its channels does.
@@ -58,10 +57,9 @@ print(*counts)
 PY
 }
 
-"$run" "$state" "$app/ovrin.exe" "$winpath" >"$app/run.log" 2>&1 &
+start_program "$app/run.log" "$winpath"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
-"$run" "$state" "$driver" shown OvrinEDIT 10000 || fail "no image window shows the picture"
-sleep 1
+"$run" "$state" "$driver" shown OvrinEDIT 10000 -- taken OvrinEDIT || fail "no image window shows the picture"
 
 # The destination of the template modules after the drag starts at (200, 150): above and left of
 # it the picture stays. The bow and the free quadrilaterals may reach anywhere.

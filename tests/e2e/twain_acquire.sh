@@ -22,7 +22,7 @@ printf 'lang 0\n' >"$app/ovrin.cfg"
 mkdir -p "$artifacts"
 export OVRIN_FAKE_TWAIN_LOG="Z:$(echo "$app/twain.log" | tr / '\\')"
 
-"$run" "$state" "$app/ovrin.exe" >"$app/run.log" 2>&1 &
+start_program "$app/run.log"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 
 for command in 32094 32064; do
@@ -34,14 +34,16 @@ done
 tr -d '\r' <"$app/twain.log" | grep -c '^NATIVEXFER$' | grep -qx 2 || fail "not two transfers: $(cat "$app/twain.log")"
 tr -d '\r' <"$app/twain.log" | grep -q '^ENABLEDS show=0' || fail "32094 showed the source's dialog"
 tr -d '\r' <"$app/twain.log" | grep -q '^ENABLEDS show=1' || fail "32064 hid the source's dialog"
-sleep 1
-import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-twain.png" 2>/dev/null ||
-  fail "no screenshot"
-/usr/bin/python3 "$(dirname "$0")/find_picture.py" "$artifacts/ovrin-twain.png" || fail "the acquired picture is not shown"
+# Painted in the program's own time: screenshots until the picture shows.
+twain_shown() {
+  import -display ":$(cat "$state/display")" -window root "$artifacts/ovrin-twain.png" 2>/dev/null &&
+    /usr/bin/python3 "$(dirname "$0")/find_picture.py" "$artifacts/ovrin-twain.png" >/dev/null
+}
+wait_until "the acquired picture is not shown" twain_shown
 
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
 "$run" "$state" "$driver" press "?" 7 10000 || fail "Quit did not ask about the changed picture"
-"$run" "$state" "$driver" press "?" 7 3000 # the second picture, when it asks for each
-"$run" "$state" "$driver" gone OvrinMAIN 30000 || fail "the program did not end after Quit"
+# The second picture, when it asks for each.
+"$run" "$state" "$driver" dismiss "?" 7 OvrinMAIN || fail "the program did not end after Quit"
 stop_all
 echo "TWAIN acquisition: ok"

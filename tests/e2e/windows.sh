@@ -7,17 +7,17 @@ set -u
 run=$1 state=$2 appsrc=$3 driver=$4
 . "$(dirname "$0")/common.sh"
 
-"$run" "$state" "$app/ovrin.exe" >"$app/run.log" 2>&1 &
+start_program "$app/run.log"
 pid=$!
 "$run" "$state" "$driver" press Language 3000 30000 || fail "the first start showed no language dialog"
 "$run" "$state" "$driver" wait OvrinMAIN 30000 || fail "the main window did not appear"
 for cls in OvrinEDIT OvrinSubP DRAWpara FCOLpara; do
   "$run" "$state" "$driver" wait "$cls" 5000 || fail "no window of class $cls"
 done
+"$run" "$state" "$driver" shown OvrinMAIN 30000 -- taken OvrinMAIN || fail "the program did not take its start"
 "$run" "$state" "$driver" visible OvrinEDIT && fail "an image window is shown with no image open"
 "$run" "$state" "$driver" command OvrinMAIN 32032 || fail "could not send Quit"
-for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after Quit"
+ended "$pid" "the program did not end after Quit"
 wait "$pid"; rc=$?
 [ $rc -eq 0 ] || fail "the program ended with $rc"
 tr -d '\r' <"$app/ovrin.cfg" | grep -qx 'LANG 0' || fail "the language chosen was not kept"
