@@ -133,11 +133,19 @@ ended() { # <status>
 trap 'ended 143' TERM
 trap 'ended 130' INT HUP
 # Now and then Wine's loader gives up before the program starts (an address range it could not
-# reserve, a server that would not answer): the run ends at once, printing nothing of the
-# program's. Such a start is tried again; the program's own failures never are. Under the
-# emulator every start takes a second or more.
+# reserve, a server that would not answer): the run ends printing only Wine's own lines, however
+# long a busy machine took to get there, or, at once, nothing. Such a start is tried again; the
+# program's own failures (its output, a crash Wine reports) never are. Under the emulator every
+# start takes a second or more.
 quick=1000
 [ "$arch" = win32 ] && quick=5000
+loader_gave_up() { # <milliseconds the run took>
+  if [ -s "$out" ]; then
+    ! grep -qavE '^(wine|preloader|wine client error|wineserver)[: ]' "$out" && ! grep -qa 'Unhandled' "$out"
+  else
+    [ "$1" -lt $quick ]
+  fi
+}
 for attempt in 1 2 3; do
   started=${EPOCHREALTIME//[!0-9]/}
   "$WINE64" "$@" >"$out" 2>&1 </dev/null &
@@ -146,8 +154,7 @@ for attempt in 1 2 3; do
   rc=$?
   wine_pid=""
   took=$(( (${EPOCHREALTIME//[!0-9]/} - started) / 1000 ))
-  if [ $rc -eq 0 ] || [ $attempt -eq 3 ] || [ $took -ge $quick ] ||
-     { [ -s "$out" ] && ! grep -qaE '^(wine|preloader|wine client error|wineserver)[: ]' "$out"; }; then
+  if [ $rc -eq 0 ] || [ $attempt -eq 3 ] || ! loader_gave_up $took; then
     break
   fi
   echo "wine-run: start-up failed after ${took} ms (exit $rc), trying again:" >&2
