@@ -4,6 +4,7 @@
 # 32-bit prefix, in the namespaces of tools/i386-run.sh (natively or under the emulator).
 #   wine-run.sh <state-dir> <program.exe> [args...]
 #   wine-run.sh --stop <state-dir>     ends the state's Wine processes and display
+#   wine-run.sh --forget-server <prefix>  removes the folder an ended server left in /tmp
 # The state directory holds a private Wine prefix, the Xvfb display this tree uses and a
 # persistent wineserver, so that each test process starts in about a tenth of a second.
 # OVRIN_WINE_STATE, when set, names the state directory instead (tests that need a display of
@@ -26,12 +27,30 @@ if [ "$arch" = win32 ]; then
   fi
 fi
 
+# Wine's server keeps its socket in a folder of the temporary directory, /tmp/<the name the prefix
+# notes in its file "wineserver">/server-<device>-<inode of the prefix>, which stays when the server
+# ends: removed once it has ended. Every process of a prefix must look for the server in one
+# place, so Wine's temporary directory is /tmp whatever the caller's is.
+export TMPDIR=/tmp
+remove_server_dir() { # <prefix>
+  local name dev ino
+  read -r name 2>/dev/null <"$1/wineserver" && [ -n "$name" ] && [ "${name#*/}" = "$name" ] || return 0
+  read -r dev ino < <(stat -c '%D %i' "$1" 2>/dev/null) || return 0
+  rm -rf "/tmp/$name/server-$dev-$(printf %x "$ino")"
+  rmdir "/tmp/$name" 2>/dev/null || :
+}
+
+if [ "$1" = --forget-server ]; then # <prefix>: its server's folder, once the server has ended
+  remove_server_dir "$2"
+  exit 0
+fi
 if [ "$1" = --stop ]; then
   [ -d "$2" ] || exit 0
   # wineserver refuses a relative prefix, and would leave the state's server running.
   stop=$(cd "$2" && pwd) || exit 1
-  WINEPREFIX="$stop/prefix" TMPDIR="$stop/tmp" "$WINESERVER" -k >/dev/null 2>&1
-  WINEPREFIX="$stop/prefix" TMPDIR="$stop/tmp" "$WINESERVER" -w >/dev/null 2>&1
+  WINEPREFIX="$stop/prefix" "$WINESERVER" -k >/dev/null 2>&1
+  WINEPREFIX="$stop/prefix" "$WINESERVER" -w >/dev/null 2>&1
+  remove_server_dir "$stop/prefix"
   # Only the server started for this state: its pid is noted with its start time (pids come back).
   read -r pid started 2>/dev/null <"$stop/xvfb.pid" &&
     [ "$(awk '{print $22}' "/proc/$pid/stat" 2>/dev/null)" = "$started" ] && kill "$pid"
@@ -43,10 +62,6 @@ state=${OVRIN_WINE_STATE:-$1}; shift
 [ -d "$state" ] || mkdir -p "$state"
 case $state in /*) ;; *) state=$PWD/$state ;; esac
 export WINEPREFIX="$state/prefix" WINEDEBUG=-all WINEARCH=$arch
-# Wine keeps its server's socket in a folder of the temporary directory, found by every process of
-# the prefix through TMPDIR: the state's own, so nothing stays in the machine's.
-export TMPDIR="$state/tmp"
-mkdir -p "$TMPDIR"
 # Wine's builtin twain_32 would take the place of the tests' stand-in manager of that name. Wine's
 # menu builder would write menu entries and file associations into the user's home.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;twain_32=n${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
@@ -78,6 +93,7 @@ make_prefix() { # <prefix> <log>
   WINEPREFIX=$1 "$WINESERVER" -w
   # Wine's own fonts (captions, scroll arrows, dialog faces) into the prefix.
   cp /usr/share/wine/fonts/* "$1/drive_c/windows/Fonts/" 2>/dev/null
+  remove_server_dir "$1"
   touch "$1/.ovrin-ready"
 }
 

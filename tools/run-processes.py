@@ -6,7 +6,8 @@ went into. Zombies, this lister and the shell that started it are left out.
   run-processes.py <entry> [--long]       the processes that carry the entry
   run-processes.py --dead <key> [--long]  the processes that carry an entry of the tree whose run
                                           no longer runs (it was killed)
-One pid a line; with --long, each followed by its command line.
+One pid a line; with --long, each followed by its command line; with --kinds, one line instead:
+how many, by kind, and how many namespaces besides the machine's they are in.
 """
 import os
 import sys
@@ -52,9 +53,32 @@ def command(pid):
         return ''
 
 
+def kind(line):
+    for word, name in (('Xvfb', 'Xvfb'), ('wineserver', 'Wine server'), ('qemu-i386', 'emulator'),
+                       ('ctest', 'ctest')):
+        if word in line:
+            return name
+    if line.startswith('timeout'):
+        return 'time limit'
+    if '.exe' in line or line[1:3] == ':\\':
+        return 'Windows program'
+    return 'script or tool'
+
+
+def namespaces(pid):
+    found = set()
+    for ns in ('user', 'mnt'):
+        try:
+            found.add(os.readlink('/proc/%s/ns/%s' % (pid, ns)))
+        except OSError:
+            pass
+    return found
+
+
 def main():
-    args = [a for a in sys.argv[1:] if a != '--long']
+    args = [a for a in sys.argv[1:] if a not in ('--long', '--kinds')]
     long = '--long' in sys.argv[1:]
+    kinds = '--kinds' in sys.argv[1:]
     if len(args) == 2 and args[0] == '--dead':
         key = args[1] + ':'
         match = lambda runs: any(r.startswith(key) and not alive(r) for r in runs)
@@ -63,6 +87,7 @@ def main():
     else:
         sys.exit(__doc__)
     skip = {str(os.getpid()), str(os.getppid())}
+    counts, spaces, machine = {}, set(), namespaces(1)
     for pid in os.listdir('/proc'):
         if not pid.isdigit() or pid in skip:
             continue
@@ -72,7 +97,18 @@ def main():
         fields = stat_fields(pid)
         if fields is None or fields[0] == b'Z':
             continue
-        print('%s %s' % (pid, command(pid)) if long else pid)
+        if kinds:
+            name = kind(command(pid))
+            counts[name] = counts.get(name, 0) + 1
+            spaces |= namespaces(pid) - machine
+        else:
+            print('%s %s' % (pid, command(pid)) if long else pid)
+    if kinds:
+        if not counts:
+            print('none')
+        else:
+            print('%d (%s; namespaces of their own: %d)' % (
+                sum(counts.values()), ', '.join('%d %s' % (n, k) for k, n in sorted(counts.items())), len(spaces)))
 
 
 if __name__ == '__main__':

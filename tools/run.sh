@@ -11,11 +11,9 @@ tools/build.sh app
 app="$PWD/build/x86_64/app"
 WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
-# Wine's menu builder stays off (it would write menu entries and file associations into the home
-# folder), and Wine's server folder goes into the tree, not the machine's temporary directory.
+# Wine's menu builder stays off: it would write menu entries and file associations into the home
+# folder.
 export WINEPREFIX="$PWD/build/x86_64/wine-user" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export TMPDIR="$PWD/build/x86_64/run-state/tmp"
-mkdir -p "$TMPDIR"
 
 prepare_prefix() {
   [ -d "$WINEPREFIX" ] && return
@@ -40,6 +38,7 @@ stop_all() {
   if [ -n "$wine_started" ]; then
     "$WINESERVER" -k >/dev/null 2>&1 || true
     "$WINESERVER" -w >/dev/null 2>&1 || true
+    cmake/wine-run.sh --forget-server "$WINEPREFIX"
   fi
   if [ -n "$vnc_pid" ]; then kill "$vnc_pid" 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi

@@ -134,17 +134,11 @@ end_killed_runs() {
     rm -rf "build/tmp/${f##*/}"
     rm -f "$f"
   done
+  stop_wine
   clear_displays
   [ -z "$pids" ] || rm -rf build/*/e2e-state/*/app
   [ -z "$run32" ] || tools/i386-run.sh --tidy
 }
-end_killed_runs
-touch "build/runs/$run_entry"
-# Whatever the tools write to the temporary directory (the compilers' files among them) stays in
-# the tree, in a folder of the run's own.
-export TMPDIR="$PWD/build/tmp/$run_entry"
-mkdir -p "$TMPDIR"
-
 # ---- stages ----
 
 stage_times=""
@@ -239,13 +233,14 @@ check_i686() {
 # user's, never the tests'), then every process of the run still there: after a normal end, one is
 # named and fails the run.
 stop_wine() {
-  local tree state pid
+  local tree state pid name
   for tree in "$PWD"/build/x86_64 "$PWD"/build/i686; do
     for state in "$tree"/wine "$tree"/wine-* "$tree"/e2e-state/*; do
       [ -d "$state" ] && [ "$state" != "$tree/wine-user" ] || continue
-      # Only where a server or display may still run: its socket is there, or its display's pid runs.
+      # Only where a server or display may still run or have left its folder: the prefix has
+      # had a server, or the display's pid runs.
       read -r pid _ 2>/dev/null <"$state/xvfb.pid" && kill -0 "$pid" 2>/dev/null ||
-        compgen -G "$state/tmp/wine-*/server-*/socket" >/dev/null || continue
+        { read -r name 2>/dev/null <"$state/prefix/wineserver" && [ -d "/tmp/$name" ]; } || continue
       cmake/wine-run.sh --stop "$state"
     done
   done
@@ -313,7 +308,6 @@ binfmt_table() {
     [ -f $d/status ] || mount -t binfmt_misc binfmt_misc $d 2>/dev/null || exit 0
     for f in $d/*; do [ "${f##*/}" = register ] || { echo "== ${f##*/}"; cat "$f"; }; done' 2>/dev/null || :
 }
-binfmt_before=$(binfmt_table)
 check_machine() {
   local now
   now=$(binfmt_table)
@@ -322,6 +316,15 @@ check_machine() {
   diff <(echo "$binfmt_before") <(echo "$now") | sed -n 's/^[<>]/ &/p'
   return 1
 }
+
+# Before anything else: what runs killed before left, ended; then what the machine is like.
+end_killed_runs
+touch "build/runs/$run_entry"
+binfmt_before=$(binfmt_table)
+# Whatever the tools write to the temporary directory (the compilers' files among them) stays in
+# the tree, in a folder of the run's own.
+export TMPDIR="$PWD/build/tmp/$run_entry"
+mkdir -p "$TMPDIR"
 
 # However the run ends (a failed stage, a signal), what it started is ended and the machine is
 # checked, then the stage times are printed. Further signals cannot cut that short.

@@ -6,9 +6,9 @@ case $state in /*) ;; *) state=$PWD/$state ;; esac
 # line over): none may live in the prefix before a run or after a failure.
 stop_all() {
   rm -f "$state/server" # the next start makes a persistent server again (cmake/wine-run.sh)
-  # The server's socket lies in the state's temporary folder (cmake/wine-run.sh).
-  WINEPREFIX="$state/prefix" TMPDIR="$state/tmp" /usr/lib/wine/wineserver -k >/dev/null 2>&1
-  WINEPREFIX="$state/prefix" TMPDIR="$state/tmp" /usr/lib/wine/wineserver -w >/dev/null 2>&1 # gone before the next test starts
+  # The server's socket lies in Wine's folder of /tmp (cmake/wine-run.sh).
+  WINEPREFIX="$state/prefix" TMPDIR=/tmp /usr/lib/wine/wineserver -k >/dev/null 2>&1
+  WINEPREFIX="$state/prefix" TMPDIR=/tmp /usr/lib/wine/wineserver -w >/dev/null 2>&1 # gone before the next test starts
 }
 fail() { echo "FAIL: $*"; stop_all; exit 1; }
 # Every wait of the scripts is for something expected and ends as soon as it comes; its limit is

@@ -23,6 +23,9 @@ started_at() { local s; s=$(cat "/proc/$1/stat" 2>/dev/null) || return 1; s=${s#
 # started carries it.
 carrying() { tools/run-processes.py "$1" --long; }
 
+# What the run's processes are, by kind, and the namespaces they are in besides the machine's.
+kinds() { tools/run-processes.py "$1" --kinds; }
+
 # The machine where a run could change it: the mounts of binfmt_misc and overlays, the binfmt_misc
 # table (read in a mount namespace of this test's own), the temporary directory's end-to-end and
 # Wine folders. Other work on the machine may change the rest, and even these: what is compared is
@@ -52,6 +55,15 @@ displays_left() { # <entry>
     done
     echo "display :$d (/tmp/.X$d-lock, server $pid)"
   done
+}
+
+# The machine's side in a line: the mounts of binfmt_misc and overlays, the binfmt_misc entries,
+# the end-to-end and Wine folders in /tmp.
+summary() {
+  local m=$(machine)
+  echo "mounts of binfmt_misc or overlay: $(sed -n '/^-- mounts/,/^-- binfmt/p' <<<"$m" | grep -vc '^--');" \
+    "binfmt_misc entries: $(sed -n '/^-- binfmt/,/^-- \/tmp/p' <<<"$m" | grep -c '^== ');" \
+    "/tmp end-to-end and Wine folders: $(sed -n '/^-- \/tmp/,$p' <<<"$m" | grep -vc '^--')"
 }
 
 # Starts a run in a process group of its own, SIGINT taken as a terminal's job takes it (a script's
@@ -103,6 +115,7 @@ $(diff <(echo "$3") <(echo "$now"))"
 }
 
 mkdir -p build/stops
+echo "before: $(summary)"
 for how in INT:group TERM:script HUP:group; do
   signal=${how%%:*}
   log=build/stops/$signal.log
@@ -110,13 +123,14 @@ for how in INT:group TERM:script HUP:group; do
   pid=$(start_run "$log")
   entry=$key:$pid:$(started_at "$pid")
   under_way "$entry" "$log"
-  running=$(carrying "$entry" | wc -l)
+  running=$(kinds "$entry")
   start=$SECONDS
   if [ "${how#*:}" = group ]; then kill -s "$signal" -- "-$pid"; else kill -s "$signal" "$pid"; fi
   ended "$pid"
-  echo "SIG$signal to the $([ "${how#*:}" = group ] && echo "run's group" || echo script) with $running processes running: the run ended in $((SECONDS - start)) s"
+  echo "SIG$signal to the $([ "${how#*:}" = group ] && echo "run's group" || echo script), its processes $running: the run ended in $((SECONDS - start)) s"
   grep -q "^=== stopped by SIG$signal" "$log" || fail "the run did not say it was stopped by SIG$signal: $(tail -20 "$log")"
   nothing_left "$entry" "SIG$signal" "$before" "$log"
+  echo "  after: its processes $(kinds "$entry"); $(summary)"
 done
 
 # SIGKILL to the group: what it leaves is ended by the next run, which says so.
@@ -124,10 +138,10 @@ before=$(machine)
 pid=$(start_run build/stops/KILL.log)
 entry=$key:$pid:$(started_at "$pid")
 under_way "$entry" build/stops/KILL.log
+running=$(kinds "$entry")
 kill -s KILL -- "-$pid"
 ended "$pid"
-left=$(carrying "$entry")
-echo "SIGKILL to the run's group: $(wc -l <<<"$left") of its processes outlive it"
+echo "SIGKILL to the run's group, its processes $running: $(kinds "$entry") outlive it"
 next=$(start_run build/stops/next.log)
 next_entry=$key:$next:$(started_at "$next")
 for _ in $(seq 1 1200); do
@@ -140,8 +154,10 @@ grep -q "^an earlier run of this tree was killed" build/stops/next.log ||
 left=$(carrying "$entry")
 [ -z "$left" ] || fail "the next run started with the killed run's processes still running:
 $left"
+echo "  the next run: $(grep -m1 '^an earlier run of this tree was killed' build/stops/next.log)"
 kill -s TERM "$next"
 ended "$next"
 nothing_left "$entry" "SIGKILL" "$before" build/stops/KILL.log
 nothing_left "$next_entry" "the run after SIGKILL" "$before" build/stops/next.log
+echo "  after the next run's SIGTERM: the killed run's processes $(kinds "$entry"), the next run's $(kinds "$next_entry"); $(summary)"
 echo "every stop leaves nothing behind: ok"
